@@ -1,0 +1,46 @@
+#pragma once
+// A UiServices for tests: records every message, error and dialog request in order, answers
+// file dialogs from a queue, and "shows" a modal window by calling a scripted handler with it
+// (which may inspect it, press its buttons, and close it) instead of blocking.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UiServices.h"
+
+namespace fitrex {
+
+class FakeUiServices : public UiServices {
+public:
+    struct Message {
+        MessageKind kind;
+        std::string text;
+        MessageButton button;
+        bool operator==(const Message&) const = default;
+    };
+
+    std::vector<Message> messages;
+    std::vector<std::string> errors;
+    std::vector<FileDialogRequest> openRequests;
+    std::vector<FileDialogRequest> saveRequests;
+    std::vector<QDialog*> modalWindows;
+
+    // Answers for the next file dialogs; an empty optional (or an empty queue) is a cancel.
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    // Called for each ShowModal; its return value is ShowModal's result. When empty,
+    // ShowModal records the window and returns 0 at once.
+    std::function<int(QDialog&)> onModal;
+
+    void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;
+    void ShowError(const std::string& text) override;
+    std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+    int ShowModal(QDialog& dialog) override;
+
+    void Clear();
+};
+
+} // namespace fitrex

@@ -1,0 +1,46 @@
+#pragma once
+// Numbers to text and back, with the locale's decimal separator. Texts are UTF-8.
+//
+// General form (FloatToText): zero is "0"; otherwise 15 significant digits with trailing zeros
+// dropped; exponent form when the decimal exponent e (value = 0.d1d2... * 10^e) is > 15 or < -3
+// ("1E20", "1,5E-5", never a "+"), else plain ("0,00012", "123", "12,5"); "-" for negatives.
+//
+// Fixed form (FormatFixed, FormatInt, FormatField): printf-style "%W.Pf" / "%Wd": rounded to P
+// decimals, exact ties away from zero (0.125 -> "0.13"), right-aligned with blanks in at least W
+// characters; a wider number takes the room it needs.
+//
+// Reading (TextToFloat, TextToInt): optional blanks, optional "+"/"-", digits, optionally the
+// separator and digits, optionally "E"/"e" with optional sign and digits, optional blanks,
+// nothing else; the value must lie in the double range. Failure throws ConversionError with
+// "'<text>' is not a valid floating point value" / "'<text>' is not a valid integer value".
+#include <string>
+#include <string_view>
+
+#include "platform/Errors.h"
+#include "platform/LocaleSettings.h"
+
+namespace fitrex {
+
+std::string FloatToText(double value);
+std::string FloatToText(double value, char decimalSeparator);
+
+std::string IntToText(long long value);
+
+std::string FormatFixed(double value, int width, int decimals);
+std::string FormatFixed(double value, int width, int decimals, char decimalSeparator);
+std::string FormatInt(long long value, int width);
+
+// A printf-style field "%W.Pf" or "%Wd" (as written in the forms' definitions) applied to one
+// value; "%Wd" takes the value as a whole number. Any other field is a programming error
+// (std::invalid_argument).
+std::string FormatField(std::string_view field, double value);
+
+double TextToFloat(std::string_view text);
+double TextToFloat(std::string_view text, char decimalSeparator);
+bool TryTextToFloat(std::string_view text, double& value);
+bool TryTextToFloat(std::string_view text, double& value, char decimalSeparator);
+
+int TextToInt(std::string_view text);
+bool TryTextToInt(std::string_view text, int& value);
+
+} // namespace fitrex

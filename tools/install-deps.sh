@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Fitrex needs to build, test and run, when any is missing.
+# Usage: tools/install-deps.sh [--gui]   (--gui adds what a headless machine needs to show a window)
+set -euo pipefail
+
+packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev
+          libjpeg-dev libbenchmark-dev fonts-liberation fonts-dejavu-core locales)
+if [[ "${1:-}" == "--gui" ]]; then
+  packages+=(xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  sudo_cmd=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo_cmd=(sudo)
+else
+  echo "error: these Debian packages are missing and cannot be installed without root: ${missing[*]}" >&2
+  echo "Run this script as root, or install them with: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,8 @@
 #pragma once
 // A UiServices for tests: records every message, error and dialog request in order, answers
-// file dialogs from a queue, and "shows" a modal window by calling a scripted handler with it
-// (which may inspect it, press its buttons, and close it) instead of blocking.
+// file dialogs from a queue, and "shows" a modal window without blocking: ShowModal records it,
+// shows it non-modally (so its showEvent and opening steps run, offscreen under test), calls the
+// scripted handler with it (which may inspect it and press its buttons), then hides it.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -30,8 +31,8 @@ public:
     // Answers for the next file dialogs; an empty optional (or an empty queue) is a cancel.
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
-    // Called for each ShowModal; its return value is ShowModal's result. When empty,
-    // ShowModal records the window and returns 0 at once.
+    // Called for each ShowModal while the window is shown; its return value is ShowModal's
+    // result. When empty, ShowModal shows and hides the window and returns 0.
     std::function<int(QDialog&)> onModal;
 
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;

@@ -1,0 +1,3 @@
+#include "entry/Workspace.h"
+
+TWorkspace Workspace;

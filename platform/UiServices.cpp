@@ -1,0 +1,79 @@
+#include "platform/UiServices.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace fitrex {
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+QString BoxTitle() { return QGuiApplication::applicationDisplayName(); }
+
+std::optional<std::string> AskFileName(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.title.empty())
+        dialog.setWindowTitle(ToQt(request.title));
+    QStringList filters;
+    for (const std::string& filter : request.filters)
+        filters << ToQt(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+    if (!request.proposedName.empty())
+        dialog.selectFile(ToQt(request.proposedName));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.front().toStdString();
+}
+
+} // namespace
+
+void RouteMessagesTo(UiServices& ui)
+{
+    SetMessageHandler([&ui](MessageKind kind, const std::string& text, MessageButton button) {
+        ui.ShowMessage(kind, text, button);
+    });
+}
+
+void QtUiServices::ShowMessage(MessageKind kind, const std::string& text, MessageButton button)
+{
+    const QMessageBox::Icon icon = kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information;
+    const QMessageBox::StandardButton only = button == MessageButton::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+    QMessageBox box(icon, BoxTitle(), ToQt(text), only, parent_);
+    box.setDefaultButton(only);
+    box.setEscapeButton(only);
+    box.exec();
+}
+
+void QtUiServices::ShowError(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, BoxTitle(), ToQt(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+std::optional<std::string> QtUiServices::AskOpenFileName(const FileDialogRequest& request)
+{
+    return AskFileName(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtUiServices::AskSaveFileName(const FileDialogRequest& request)
+{
+    return AskFileName(parent_, request, QFileDialog::AcceptSave);
+}
+
+int QtUiServices::ShowModal(QDialog& dialog) { return dialog.exec(); }
+
+} // namespace fitrex

@@ -180,14 +180,22 @@ ResultsTable BuildResultsTable(const TWorkspace& ws)
     return t;
 }
 
+bool TextHoldsResult(std::string_view shownR)
+{
+    if (shownR.empty())
+        return false;
+    // The decision follows what the user sees: an r that shows as 0.000 (or -0.000) is no
+    // result, even when the stored value is a tiny non-zero. The shown values are multiples
+    // of 0.001, so the threshold only has to separate zero from them.
+    const double shown = TextToFloat(shownR);
+    return std::fabs(shown) >= 1e-7;
+}
+
 bool RowHoldsResult(const ResultsTable& table, int row)
 {
     if (row < 1 || row >= table.rowCount)
         return false;
-    // The decision follows what the user sees: an r that shows as 0.000 (or -0.000) is no
-    // result, even when the stored value is a tiny non-zero.
-    const double shown = TextToFloat(table.Cell(1, row));
-    return std::fabs(shown) >= 1e-7;
+    return TextHoldsResult(table.Cell(1, row));
 }
 
 } // namespace fitrex

@@ -44,6 +44,10 @@ struct ResultsTable {
 // the current locale's decimal separator.
 ResultsTable BuildResultsTable(const TWorkspace& ws);
 
+// Whether a displayed r (three decimals, locale separator) is a result: not zero at the shown
+// decimals, whatever its sign. An empty text is none.
+bool TextHoldsResult(std::string_view shownR);
+
 // Whether a plot may be drawn for a data row: the row must exist and its column 1 (r), read
 // back from the displayed text, must not be zero at the shown three decimals. A negative r is a
 // real result (a falling relation) and is accepted.

@@ -23,34 +23,34 @@ inline constexpr int MaxDataRows = 1000;   // rows 1..1000 of the data table
 inline constexpr int DataArraySize = 1001; // indexes 0..1000
 inline constexpr int FormulaSlots = 31;    // indexes 0..30
 
-using TDataArray = std::array<double, DataArraySize>;
-using TFormulaArray = std::array<double, FormulaSlots>;
+using TWorkspaceDataArray = std::array<double, DataArraySize>;
+using TWorkspaceFormulaArray = std::array<double, FormulaSlots>;
 
 struct TWorkspace {
     double ZValue = 0.0;
-    TDataArray CorrR{};
-    TDataArray ErrG{};
-    TDataArray Y{};
-    TDataArray YSaved{};
-    TDataArray X1{};
-    TDataArray X2{};
-    TDataArray X3{};
+    TWorkspaceDataArray CorrR{};
+    TWorkspaceDataArray ErrG{};
+    TWorkspaceDataArray Y{};
+    TWorkspaceDataArray YSaved{};
+    TWorkspaceDataArray X1{};
+    TWorkspaceDataArray X2{};
+    TWorkspaceDataArray X3{};
     double PlotXmax = 0.0;
     double PlotYmax = 0.0;
     double PlotXmin = 0.0;
     double PlotYmin = 0.0;
-    TFormulaArray CoefA{};
-    TFormulaArray CoefB{};
-    TFormulaArray CoefC{};
-    TFormulaArray CoefD{};
-    TFormulaArray MinX{};
-    TFormulaArray MinY{};
-    TFormulaArray MaxX{};
-    TFormulaArray MaxY{};
-    TFormulaArray MeanY{};
-    TFormulaArray MeanX{};
-    TFormulaArray StdDevY{};
-    TFormulaArray StdDevX{};
+    TWorkspaceFormulaArray CoefA{};
+    TWorkspaceFormulaArray CoefB{};
+    TWorkspaceFormulaArray CoefC{};
+    TWorkspaceFormulaArray CoefD{};
+    TWorkspaceFormulaArray MinX{};
+    TWorkspaceFormulaArray MinY{};
+    TWorkspaceFormulaArray MaxX{};
+    TWorkspaceFormulaArray MaxY{};
+    TWorkspaceFormulaArray MeanY{};
+    TWorkspaceFormulaArray MeanX{};
+    TWorkspaceFormulaArray StdDevY{};
+    TWorkspaceFormulaArray StdDevX{};
     // The engine object of the run in progress. The run owns it (and releases it on every
     // path); these only point at it while the run lasts and are null otherwise.
     TFitrexOll* OllEngine = nullptr;

@@ -1,0 +1,152 @@
+#pragma once
+// The statistics engine: sample statistics (TStat), pair regression over the 21 formulas
+// (TFitrexOll), the regression plane on two or three arguments (TFitrexBin) and the
+// autocorrelation of one series (TAvtoFitrex).
+//
+// Plain C++: no Qt. Warnings go through fitrex::ShowMessage (platform/Message.h) as warning
+// boxes with one button; a floating-point fault in the sample statistics themselves ends the
+// run with fitrex::FloatingPointError (platform/Errors.h).
+//
+// Every object is meant for one run: create (all fields zero), put the observations in with
+// ascending indexes from 0, run, read the fields or accessors, destroy. Arrays are fixed parts
+// of the objects (1001 observations, 22 formula slots); a run allocates nothing.
+#include <array>
+#include <cstdint>
+#include <span>
+
+// Capacity of the observation arrays: indexes 0..1000. Runs use at most 1000 of them.
+inline constexpr int kMaxPoints = 1001;
+// Per-formula arrays are indexed by formula number 1..21; entry 0 belongs to no formula.
+inline constexpr int kFormulaSlots = 22;
+
+using TDataArray = std::array<double, kMaxPoints>;
+using TFormulaArray = std::array<double, kFormulaSlots>;
+
+// True once an observation with index 0 has been put into a TFitrexOll or a TFitrexBin in the
+// life of the process; never reset. Until then PutPoint refuses any other index.
+extern bool InputStarted;
+
+// Sample statistics of one series.
+class TStat {
+public:
+    double Mean = 0;     // arithmetic mean of the last series given to Calculate
+    double StdDev = 0;   // sample standard deviation, divisor N - 1
+    int32_t Count = 0;   // number of values used (TFitrexOll: the number of observations)
+    double MinValue = 0; // smallest value
+    double MaxValue = 0; // largest value
+
+    // Statistics of the first N entries of Values (N <= Values.size()). N < 2 shows
+    // "Слишком мало данных !" and returns false with nothing changed. A floating-point fault
+    // (a sum that overflows) throws fitrex::FloatingPointError with nothing changed.
+    bool Calculate(std::span<const double> Values, int N);
+};
+
+// Pair regression: fits the 21 formulas y = f(x) to the observations (X, Y).
+class TFitrexOll : public TStat {
+public:
+    double MeanX = 0;
+    double MeanY = 0;
+    double StdDevX = 0;
+    double StdDevY = 0;
+    double MinX = 0;
+    double MaxX = 0;
+    double MinY = 0;
+    double MaxY = 0;
+    TFormulaArray CoefA{};
+    TFormulaArray CoefB{};
+    TFormulaArray CoefC{};
+    TFormulaArray CoefD{};
+    TFormulaArray CorrR{};
+    TFormulaArray ErrG{};
+    std::array<bool, kFormulaSlots> Valid{};
+    TDataArray X{};
+    TDataArray Y{};
+    TDataArray XLin{};  // linearised X' of the formula being fitted (scratch)
+    TDataArray YLin{};  // linearised Y' of the formula being fitted (scratch)
+    TDataArray YCalc{}; // fitted values of the formula last fitted (scratch)
+
+    // Stores observation Index; Count becomes Index + 1. Refused (message, false, nothing
+    // stored): a non-zero Index before any index 0 in the process, an Index above 1000.
+    bool PutPoint(int Index, double Y, double X);
+
+    // Fits all 21 formulas (Formula = 0; true however many fail) or one formula 1..21 (false
+    // when it fails). Observations that are exactly 0 hold 1e-15 afterwards. A failed formula
+    // reports A, B, C, D, R and G as 0 and Valid false.
+    bool Fit(int Formula);
+
+    double GetA(int Formula) const { return CoefA[Formula]; }
+    double GetB(int Formula) const { return CoefB[Formula]; }
+    double GetC(int Formula) const { return CoefC[Formula]; }
+    double GetD(int Formula) const { return CoefD[Formula]; }
+    double GetR(int Formula) const { return CorrR[Formula]; }
+    double GetG(int Formula) const { return ErrG[Formula]; }
+
+private:
+    // The steps of Fit: zero guard, linearisation and the family solver of one formula.
+    bool FitFormula(int Formula);
+    bool FitLinear(int Formula);
+    bool FitQuadratic(int Formula);
+    bool FitCubic();
+
+    struct Transforms;    // per-run values shared between formulas (Mathlib1.cpp)
+    struct SharedSums;
+    Transforms* Shared_ = nullptr; // set only while Fit runs
+    SharedSums* Sums_ = nullptr;
+};
+
+// Regression plane Y = A + B1*X1 + B2*X2 (+ B3*X3) from the pairwise correlations.
+class TFitrexBin {
+public:
+    double MeanX1 = 0;
+    double MeanX2 = 0;
+    double MeanX3 = 0;
+    double StdDevX1 = 0;
+    double StdDevX2 = 0;
+    double StdDevX3 = 0;
+    double MultiR = 0;
+    double PartR1 = 0;
+    double PartR2 = 0;
+    double CoefA = 0;
+    double CoefB1 = 0;
+    double CoefB2 = 0;
+    double CoefB3 = 0;
+    double ErrG = 0;
+    TDataArray Y{};
+    TDataArray X1{};
+    TDataArray X2{};
+    TDataArray X3{};
+    double PairMeanB = 0;
+    double PairMeanA = 0;
+    double PairStdDevB = 0;
+    double PairStdDevA = 0;
+    double PairR = 0;
+    double PairMinB = 0;
+    double PairMaxB = 0;
+    double PairMinA = 0;
+    double PairMaxA = 0;
+    int32_t Count = 0;
+
+    // Same checks and messages as TFitrexOll::PutPoint; stores the four values at Index.
+    bool PutPoint(int Index, double Y, double X1, double X2, double X3);
+    // Pearson r of the first N values of A and B, with their statistics, into PairMeanB ..
+    // PairMaxA. N < 2: message, false. A constant series: false, no message.
+    bool PairCorrelation(std::span<const double> A, std::span<const double> B, int N);
+    // Y = F(X1, X2) and Y = F(X1, X2, X3). False when the model stops (see Mathlib1.cpp).
+    bool CalcTwo();
+    bool CalcThree();
+};
+
+// Autocorrelation r(k) of one series for the lags k = 1..N-4, with its error.
+class TAvtoFitrex {
+public:
+    double Mean = 0;
+    double StdDev = 0;
+    TDataArray AutoR{};
+    TDataArray AutoErr{};
+
+    // The series is the first N entries of Values (N <= Values.size(); N above 1000 is cut to
+    // 1000 with a message). False when the run stops with a message.
+    bool Calculate(std::span<const double> Values, int N);
+    double GetR(int Lag) const { return AutoR[Lag]; }
+    double GetErr(int Lag) const { return AutoErr[Lag]; }
+};

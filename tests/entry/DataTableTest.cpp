@@ -246,8 +246,9 @@ TEST_P(WithBothSeparators, ExampleOfEachMultiRowModel)
             EXPECT_EQ(t.Cell(2, i), std::to_string(i));
             EXPECT_EQ(t.Cell(1, i), S(kind == 1 ? r.yModel1 : r.yModels23));
             EXPECT_EQ(t.Cell(3, i), kind == 1 ? "" : S(r.x2));
-            if (kind == 3)
+            if (kind == 3) {
                 EXPECT_EQ(t.Cell(4, i), S(r.x3));
+            }
         }
         EXPECT_EQ(t.Cell(4, 2), kind == 3 ? S(ExampleRows[1].x3) : "kept");
         EXPECT_EQ(t.Cell(3, 10), "row 10 kept");

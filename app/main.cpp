@@ -1,8 +1,10 @@
 // Fitrex: start-up.
 #include <QApplication>
-#include <QLabel>
+#include <memory>
 
+#include "entry/Vvod1.h"
 #include "platform/LocaleSettings.h"
+#include "platform/UiServices.h"
 
 int main(int argc, char** argv)
 {
@@ -10,9 +12,15 @@ int main(int argc, char** argv)
     fitrex::RestoreCNumericLocale();
     fitrex::LoadLocaleFromSystem();
 
-    QLabel window(QStringLiteral("Fitrex"));
-    window.setWindowTitle(QStringLiteral("Fitrex"));
-    window.resize(400, 200);
-    window.show();
-    return app.exec();
+    fitrex::QtUiServices ui;
+    fitrex::RouteMessagesTo(ui);
+
+    auto form1 = std::make_unique<TForm1>(ui);
+    Form1 = form1.get();
+    ui.SetParent(Form1);
+
+    Form1->show();
+    const int code = app.exec();
+    Form1 = nullptr;
+    return code;
 }

@@ -1,0 +1,289 @@
+#include "entry/Vvod1.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+
+#include "entry/CalculationRun.h"
+#include "entry/DataTable.h"
+#include "entry/ModelKinds.h"
+#include "entry/Workspace.h"
+#include "platform/DecimalSeparatorFilter.h"
+#include "platform/EventGuard.h"
+#include "platform/NumberText.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString Qt8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFrame* MakePanel(QWidget* parent, int x, int y, int w, int h)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setGeometry(x, y, w, h);
+    return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* text, int x, int y, int w, int h)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setGeometry(x, y, w, h);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, int w, int h)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(x, y, w, h);
+    return label;
+}
+
+constexpr int ClientWidth = 632;
+constexpr int ClientHeight = 411;
+constexpr int TopHeight = 69;
+constexpr int MiddleHeight = 268;
+constexpr int BottomHeight = 73;
+constexpr int LeftWidth = 214;
+constexpr int RightWidth = 416;
+constexpr int DataRowHeight = 24;
+
+} // namespace
+
+TForm1::TForm1(fitrex::UiServices& ui, const TMonotonicClock& clock, QWidget* parent)
+    : QWidget(parent), ui_(ui)
+{
+    setWindowTitle(QString::fromUtf8("  Корреляция (ввод и редактирование данных)"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    Panel1 = MakePanel(this, 0, 0, ClientWidth, TopHeight);
+    Panel2 = MakePanel(this, 0, TopHeight, LeftWidth, MiddleHeight);
+    Panel3 = MakePanel(this, ClientWidth - RightWidth, TopHeight, RightWidth, MiddleHeight);
+    Panel4 = MakePanel(this, 0, ClientHeight - BottomHeight, ClientWidth, BottomHeight);
+
+    // Top band: the model selector, "Пример", "Очистить" and the About button.
+    Label4 = MakeLabel(Panel1, "Выбор модели расчета", 12, 8, 300, 18);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setGeometry(12, 28, 300, 26);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    for (std::string_view text : ModelTexts)
+        ComboBox1->addItem(Qt8(text));
+    ComboBox1->setCurrentIndex(0);
+    SpeedButton7 = MakeButton(Panel1, "Пример", 332, 20, 100, 32);
+    SpeedButton3 = MakeButton(Panel1, "Очистить", 442, 20, 100, 32);
+    SpeedButton3->setToolTip(QString::fromUtf8("Очистить массив данных"));
+    SpeedButton4 = MakeButton(Panel1, "", 576, 14, 44, 42);
+    SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    SpeedButton4->setIconSize(QSize(32, 32));
+    SpeedButton4->setToolTip(QString::fromUtf8("О программе"));
+
+    // Left panel: the array name, the row count, the Z constant and its two buttons.
+    Label1 = MakeLabel(Panel2, "Имя массива данных", 12, 10, 190, 18);
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setGeometry(12, 30, 190, 26);
+    Label2 = MakeLabel(Panel2, "Количество данных", 12, 70, 190, 18);
+    SpinEdit1 = new QSpinBox(Panel2);
+    SpinEdit1->setGeometry(12, 90, 100, 26);
+    SpinEdit1->setRange(3, MaxDataRows);
+    SpinEdit1->setValue(3);
+    Label3 = MakeLabel(Panel2, "Z = ", 12, 144, 30, 18);
+    Edit2 = new QLineEdit(QStringLiteral("100"), Panel2);
+    Edit2->setGeometry(44, 140, 100, 26);
+    SpeedButton6 = MakeButton(Panel2, "Преобразовать в Y=(Z-Y)", 12, 180, 190, 32);
+    SpeedButton8 = MakeButton(Panel2, "Вернуть преобразование", 12, 220, 190, 32);
+    QFont bold = SpeedButton8->font();
+    bold.setBold(true);
+    SpeedButton8->setFont(bold);
+    SpeedButton8->setStyleSheet(QStringLiteral("color: #800000;"));
+
+    // Right panel: the data table fills it.
+    StringGrid1 = new TTextGrid(TTextGrid::Mode::Editable, Panel3);
+    StringGrid1->setGeometry(Panel3->contentsRect());
+    StringGrid1->SetRowHeight(DataRowHeight);
+
+    // Bottom band, left to right.
+    SpeedButton2 = MakeButton(Panel4, "Сохранить", 12, 20, 130, 34);
+    SpeedButton9 = MakeButton(Panel4, "Прочитать", 152, 20, 130, 34);
+    SpeedButton1 = MakeButton(Panel4, "Выполнить расчет", 320, 20, 160, 34);
+    SpeedButton5 = MakeButton(Panel4, "Выход", 520, 20, 100, 34);
+
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { SpinEdit1Change(v); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
+
+    fitrex::DecimalSeparatorFilter::InstallOn(this);
+    FormCreate(clock);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(const TMonotonicClock& clock)
+{
+    Workspace.DecimalComma = fitrex::FloatToText(2.3)[1] == ',';
+    WaitForSecondTicks(clock, 3);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormActivate();
+}
+
+void TForm1::FormActivate()
+{
+    Edit1->setText(QString::fromUtf8("Массив_01"));
+    Workspace.ModelKind = 1;
+    StringGrid1->SetRowCount(4);
+    StringGrid1->SetColCount(3);
+    const TTableLayout layout = LayoutOfModel(1);
+    for (std::size_t col = 0; col < layout.widths.size(); ++col)
+        StringGrid1->SetColWidth(static_cast<int>(col), layout.widths[col]);
+    WriteLayoutTexts(StringGrid1->Store(), layout);
+    StringGrid1->Refresh();
+    SpinEdit1->setRange(3, MaxDataRows);
+    Workspace.ZApplied = false;
+}
+
+void TForm1::ApplyLayout(int modelKind)
+{
+    const TTableLayout layout = LayoutOfModel(modelKind);
+    StringGrid1->SetColCount(static_cast<int>(layout.headings.size()));
+    for (std::size_t col = 0; col < layout.widths.size(); ++col)
+        StringGrid1->SetColWidth(static_cast<int>(col), layout.widths[col]);
+    WriteLayoutTexts(StringGrid1->Store(), layout);
+    StringGrid1->Refresh();
+    SetZControlsVisible(layout.zControlsShown);
+    Workspace.ModelKind = modelKind;
+}
+
+void TForm1::SetZControlsVisible(bool visible)
+{
+    Label3->setVisible(visible);
+    Edit2->setVisible(visible);
+    SpeedButton6->setVisible(visible);
+    SpeedButton8->setVisible(visible);
+}
+
+void TForm1::ComboBox1Change()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        const int kind = ModelKindOfText(ComboBox1->currentText().toStdString());
+        if (kind != 0)
+            ApplyLayout(kind);
+    });
+}
+
+void TForm1::SpinEdit1Change(int value)
+{
+    fitrex::RunGuarded(ui_, [this, value] {
+        Workspace.Count = value;
+        StringGrid1->SetRowCount(value + 1);
+        // Only the last row and the one just past it are numbered: a jump by more than one
+        // leaves the rows in between unnumbered.
+        StringGrid1->SetCell(0, value, fitrex::IntToText(value));
+        StringGrid1->SetCell(0, value + 1, fitrex::IntToText(value + 1));
+    });
+}
+
+void TForm1::Edit1Change() { Workspace.ZApplied = false; }
+
+TCalculationRun TForm1::MakeRun()
+{
+    StringGrid1->CommitEdit();
+    return TCalculationRun(Workspace, StringGrid1->Store(),
+                           {Edit1->text().toStdString(), SpinEdit1->value(), ComboBox1->currentText().toStdString()},
+                           ui_);
+}
+
+bool TForm1::CheckTable(int modelKind) { return MakeRun().CheckTable(modelKind); }
+void TForm1::TableToArrays() { MakeRun().TableToArrays(); }
+void TForm1::RunPairRegression() { MakeRun().RunPairRegression(); }
+void TForm1::RunMultiple2() { MakeRun().RunMultiple2(); }
+void TForm1::RunMultiple3() { MakeRun().RunMultiple3(); }
+void TForm1::RunAutocorrelation() { MakeRun().RunAutocorrelation(); }
+
+void TForm1::SpeedButton1Click()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        const bool opensResults = MakeRun().Execute();
+        if (opensResults && ResultsWindow != nullptr)
+            ui_.ShowModal(*ResultsWindow);
+    });
+}
+
+void TForm1::SpeedButton3Click()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        StringGrid1->CommitEdit();
+        ClearTableValues(StringGrid1->Store());
+        StringGrid1->Refresh();
+    });
+}
+
+void TForm1::SpeedButton5Click() { close(); }
+
+void TForm1::SpeedButton6Click()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        StringGrid1->CommitEdit();
+        // Rows transformed before a failure stay transformed and must be shown.
+        struct RefreshAfter {
+            TTextGrid* grid;
+            ~RefreshAfter() { grid->Refresh(); }
+        } refresh{StringGrid1};
+        ApplyZTransform(StringGrid1->Store(), Workspace, Edit2->text().toStdString());
+    });
+}
+
+void TForm1::SpeedButton8Click()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        StringGrid1->CommitEdit();
+        UndoZTransform(StringGrid1->Store(), Workspace);
+        StringGrid1->Refresh();
+    });
+}
+
+void TForm1::SpeedButton7Click()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        StringGrid1->CommitEdit();
+        Edit1->setText(QString::fromUtf8("Массив_01"));
+        // Setting the same name again changes no text, yet the example replaces the Y column
+        // with untransformed values, so the transform flag is cleared in any case.
+        Workspace.ZApplied = false;
+        SpinEdit1->setValue(9);
+        const int kind = Workspace.ModelKind;
+        if (kind == 1) {
+            StringGrid1->SetRowCount(10);
+            StringGrid1->SetColCount(3);
+        } else if (kind == 4) {
+            SpinEdit1->setValue(50);
+        }
+        WriteExampleValues(StringGrid1->Store(), kind);
+        StringGrid1->Refresh();
+    });
+}

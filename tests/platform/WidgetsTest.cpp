@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/DecimalSeparatorFilter.h"
+#include "platform/FakeUiServices.h"
+#include "platform/LocaleSettings.h"
+
+namespace fitrex {
+namespace {
+
+struct KeyCase {
+    char separator;
+    const char* typed;
+    const char* shown;
+};
+
+// Typed numbers always end up with the locale's separator; every other key is left alone.
+const KeyCase kKeyCases[] = {
+    {',', "1.5", "1,5"},
+    {',', "1,5", "1,5"},
+    {',', "..", ",,"},
+    {'.', "1,5", "1.5"},
+    {'.', "1.5", "1.5"},
+    {'.', ",,", ".."},
+    {',', "-2e+3 x;", "-2e+3 x;"},
+    {'.', "-2e+3 x;", "-2e+3 x;"},
+};
+
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// The item delegate commits an editor's text from a queued call after Return.
+void CommitEditor(QLineEdit* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "'" << c.separator << "' typed \"" << c.typed << "\"";
+}
+
+class KeyMapping : public ::testing::TestWithParam<KeyCase> {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(400, 300);
+        layout_ = new QVBoxLayout(window_.get());
+    }
+    void Show()
+    {
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    std::unique_ptr<QWidget> window_;
+    QVBoxLayout* layout_ = nullptr;
+};
+
+TEST_P(KeyMapping, LineEditPresentBeforeInstalling)
+{
+    const KeyCase& c = GetParam();
+    ScopedLocaleSettings locale(c.separator);
+    auto* edit = new QLineEdit(window_.get());
+    layout_->addWidget(edit);
+    DecimalSeparatorFilter::InstallOn(window_.get());
+    Show();
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(Text(edit->text()), c.shown);
+}
+
+TEST_P(KeyMapping, LineEditAddedLaterInsideANestedPanel)
+{
+    const KeyCase& c = GetParam();
+    ScopedLocaleSettings locale(c.separator);
+    DecimalSeparatorFilter::InstallOn(window_.get());
+    auto* panel = new QFrame(window_.get());
+    layout_->addWidget(panel);
+    auto* edit = new QLineEdit(panel);
+    Show();
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(Text(edit->text()), c.shown);
+}
+
+// The grid's cell editor is created only when editing starts, long after the filter was
+// installed over the window.
+TEST_P(KeyMapping, TableWidgetCellEditor)
+{
+    const KeyCase& c = GetParam();
+    ScopedLocaleSettings locale(c.separator);
+    auto* table = new QTableWidget(3, 2, window_.get());
+    layout_->addWidget(table);
+    table->setItem(1, 1, new QTableWidgetItem());
+    DecimalSeparatorFilter::InstallOn(window_.get());
+    Show();
+    table->setCurrentCell(1, 1);
+    table->editItem(table->item(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(table->viewport()->focusWidget());
+    if (editor == nullptr)
+        editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no cell editor opened";
+    QTest::keyClicks(editor, c.typed);
+    CommitEditor(editor);
+    EXPECT_EQ(Text(table->item(1, 1)->text()), c.shown);
+}
+
+TEST_P(KeyMapping, TableViewCellEditor)
+{
+    const KeyCase& c = GetParam();
+    ScopedLocaleSettings locale(c.separator);
+    auto* model = new QStandardItemModel(2, 2, window_.get());
+    auto* view = new QTableView(window_.get());
+    view->setModel(model);
+    layout_->addWidget(view);
+    DecimalSeparatorFilter::InstallOn(window_.get());
+    Show();
+    const QModelIndex index = model->index(0, 1);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no cell editor opened";
+    QTest::keyClicks(editor, c.typed);
+    CommitEditor(editor);
+    EXPECT_EQ(Text(model->data(index).toString()), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping, ::testing::ValuesIn(kKeyCases));
+
+// A window outside the filtered one is not affected.
+TEST(KeyMappingScope, OtherWindowsKeepTheirKeys)
+{
+    ScopedLocaleSettings locale(',');
+    QWidget filtered;
+    DecimalSeparatorFilter::InstallOn(&filtered);
+    QLineEdit other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::keyClicks(&other, "1.5");
+    EXPECT_EQ(Text(other.text()), "1.5");
+}
+
+// ---- Modal showing in tests --------------------------------------------------------------
+
+class CountingDialog : public QDialog {
+public:
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ++shows;
+        QDialog::showEvent(event);
+    }
+};
+
+TEST(FakeShowModal, ShowsRunsTheScriptAndHides)
+{
+    FakeUiServices ui;
+    CountingDialog dialog;
+    bool visibleInside = false;
+    ui.onModal = [&](QDialog& shown) {
+        visibleInside = shown.isVisible();
+        EXPECT_EQ(&shown, &dialog);
+        return 7;
+    };
+    EXPECT_EQ(ui.ShowModal(dialog), 7);
+    EXPECT_TRUE(visibleInside);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.shows, 1);
+    EXPECT_EQ(ui.modalWindows, std::vector<QDialog*>{&dialog});
+
+    // Each opening runs the opening steps again; without a script the result is 0.
+    ui.onModal = nullptr;
+    EXPECT_EQ(ui.ShowModal(dialog), 0);
+    EXPECT_EQ(dialog.shows, 2);
+
+    // A script that fails still leaves the window hidden.
+    ui.onModal = [](QDialog&) -> int { throw std::runtime_error("script failed"); };
+    EXPECT_THROW(ui.ShowModal(dialog), std::runtime_error);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace fitrex

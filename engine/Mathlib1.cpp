@@ -1,5 +1,6 @@
 #include "engine/Mathlib1.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -15,7 +16,8 @@ using LD = long double;
 using namespace fitrex::engine_texts;
 
 // Statistics of one series as TStat::Calculate defines them: min/max from the first value,
-// a Double sum in index order, SS of the deviations from the stored mean.
+// a Double sum in index order, SS of the deviations from the stored mean. Per-value terms and
+// partial sums are Doubles (see the note on numbers in PairRegression.cpp).
 struct SeriesStats {
     double mean, stdDev, minValue, maxValue;
 };
@@ -28,17 +30,15 @@ SeriesStats ComputeStats(std::span<const double> v, int n)
     s.minValue = v[0];
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum = static_cast<double>(sum + static_cast<LD>(v[i]));
-        if (v[i] > s.maxValue)
-            s.maxValue = v[i];
-        if (v[i] < s.minValue)
-            s.minValue = v[i];
+        sum += v[i];
+        s.maxValue = std::max(v[i], s.maxValue);
+        s.minValue = std::min(v[i], s.minValue);
     }
-    s.mean = static_cast<double>(static_cast<LD>(sum) / n);
+    s.mean = sum / n;
     double ss = 0;
     for (int i = 0; i < n; ++i) {
-        const LD d = static_cast<LD>(v[i]) - s.mean;
-        ss = static_cast<double>(ss + d * d);
+        const double d = v[i] - s.mean;
+        ss += d * d;
     }
     s.stdDev = static_cast<double>(std::sqrt(static_cast<LD>(ss) / (n - 1)));
     return s;

@@ -88,9 +88,13 @@ private:
     bool FitQuadratic(int Formula);
     bool FitCubic();
 
-    struct Transforms;    // per-run values shared between formulas (Mathlib1.cpp)
+    // What a run computes once for all formulas: the transforms of every observation and the
+    // sums over one transform (PairRegression.cpp). Set only while Fit runs.
+    struct Transforms;
     struct SharedSums;
-    Transforms* Shared_ = nullptr; // set only while Fit runs
+    void PrepareTransforms(Transforms& t);
+    void PrepareSums(const Transforms& t, SharedSums& s);
+    Transforms* Shared_ = nullptr;
     SharedSums* Sums_ = nullptr;
 };
 

@@ -1,0 +1,63 @@
+// Timings of the engine's runs on typical data: every formula fits (x and y positive, a curved
+// trend with noise), so every solver and every fitted-value loop does its full work.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/Mathlib1.h"
+
+namespace {
+
+double Noise(int i) { return 0.05 * std::sin(12.9898 * i) * 43758.5453 - std::floor(0.05 * std::sin(12.9898 * i) * 43758.5453) - 0.5; }
+
+void FillPairs(TFitrexOll& f, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double x = 1 + 9.0 * i / n;
+        f.PutPoint(i, 2 + 3 * std::log(x) + 0.3 * x + 0.2 * Noise(i), x);
+    }
+}
+
+void BM_FitAllFormulas(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto f = std::make_unique<TFitrexOll>();
+    FillPairs(*f, n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f->Fit(0));
+        benchmark::DoNotOptimize(f->ErrG.data());
+    }
+    int valid = 0;
+    for (int k = 1; k <= 21; ++k)
+        valid += f->Valid[k];
+    state.counters["formulas_fitted"] = valid;
+}
+BENCHMARK(BM_FitAllFormulas)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_CalcThree(benchmark::State& state)
+{
+    auto b = std::make_unique<TFitrexBin>();
+    for (int i = 0; i < 1000; ++i) {
+        const double x1 = i % 17, x2 = std::sqrt(i + 1.0), x3 = (i * 7919) % 101;
+        b->PutPoint(i, 1 + 2 * x1 - x2 + 0.5 * x3 + Noise(i), x1, x2, x3);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b->CalcThree());
+}
+BENCHMARK(BM_CalcThree)->Unit(benchmark::kMicrosecond);
+
+void BM_Autocorrelation(benchmark::State& state)
+{
+    static double values[kMaxPoints];
+    for (int i = 0; i < 1000; ++i)
+        values[i] = 5 + std::sin(0.1 * i) + Noise(i);
+    auto a = std::make_unique<TAvtoFitrex>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a->Calculate(values, 1000));
+}
+BENCHMARK(BM_Autocorrelation)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

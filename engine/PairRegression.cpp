@@ -27,7 +27,7 @@ using fitrex::engine_texts::Warn;
 constexpr double kZeroSubstitute = 1e-15;
 constexpr double kExpLimit = 709;
 constexpr LD kLn10 = 2.302585092994045684017991454684364208L;
-constexpr LD kInvLn10 = 0.434294481903251827651128918916605082L;
+constexpr double kInvLn10d = 0.434294481903251827651128918916605082;
 constexpr double kLn10d = static_cast<double>(kLn10);
 
 // The linearised variables the formulas are built from.
@@ -81,6 +81,11 @@ struct TFitrexOll::SharedSums {
     double p5 = 0, p6 = 0;
     TDataArray u[kXKinds]; // only kX, kLgX, kInvX are filled
     double varianceY = 0;  // sample variance of the observed y (correlation index)
+    // Each formula's own cross sums: Σ X'Y' (formulas 1-11); Σ v, Σ u v, Σ u² v (12-21) and
+    // Σ u²(v u) (21).
+    double sxy[22] = {};
+    double t0[22] = {}, t1[22] = {}, t2[22] = {};
+    double q3 = 0;
 };
 
 bool TFitrexOll::PutPoint(int Index, double y, double x)
@@ -94,18 +99,6 @@ bool TFitrexOll::PutPoint(int Index, double y, double x)
 }
 
 namespace {
-
-// Σu, Σu² of one variable and the pair of plain sums of another, in one pass.
-void PlainSums(const double* v, int n, double& s, double& ss)
-{
-    double a = 0, b = 0;
-    for (int i = 0; i < n; ++i) {
-        a += v[i];
-        b += v[i] * v[i];
-    }
-    s = a;
-    ss = b;
-}
 
 } // namespace
 
@@ -169,8 +162,11 @@ bool TFitrexOll::Fit(int Formula)
         const int first = Formula == 0 ? 1 : Formula;
         const int last = Formula == 0 ? 21 : Formula;
         for (int k = first; k <= last; ++k) {
-            fp.Clear();
-            const bool ok = FitFormula(k) && !fp.Faulted();
+            bool ok = FitFormula(k);
+            if (fp.Faulted()) {
+                ok = false;
+                fp.Clear(); // flags are cleared only when raised: clearing costs more than a fit
+            }
             if (!ok) {
                 Valid[k] = false;
                 if (Formula != 0)
@@ -204,33 +200,31 @@ void TFitrexOll::PrepareTransforms(Transforms& t)
         yPositive = yPositive && Y[i] > 0;
         xExpOk = xExpOk && X[i] <= kExpLimit;
     }
-    for (int i = 0; i < n; ++i) {
-        const double x = X[i], y = Y[i];
-        t.invX[i] = 1 / x;
-        t.invY[i] = 1 / y;
-        t.xOverY[i] = x / y;
-        t.yOverX[i] = y / x;
-        t.ySquared[i] = y * y;
-        t.xTimesY[i] = x * y;
-    }
-    if (xPositive) {
-        for (int i = 0; i < n; ++i) {
-            const double l = std::log(X[i]);
-            t.lnX[i] = l;
-            t.lgX[i] = static_cast<double>(l * kInvLn10);
-        }
-    }
-    if (yPositive) {
-        for (int i = 0; i < n; ++i) {
-            const double l = std::log(Y[i]);
-            t.lnY[i] = l;
-            t.lgY[i] = static_cast<double>(l * kInvLn10);
-        }
-    }
-    if (xExpOk) {
-        for (int i = 0; i < n; ++i)
-            t.expNegX[i] = std::exp(-X[i]);
-    }
+    // Plain element-wise loops, so that the compiler can run them two or four at a time.
+    for (int i = 0; i < n; ++i)
+        t.invX[i] = 1 / X[i];
+    for (int i = 0; i < n; ++i)
+        t.invY[i] = 1 / Y[i];
+    for (int i = 0; i < n; ++i)
+        t.xOverY[i] = X[i] / Y[i];
+    for (int i = 0; i < n; ++i)
+        t.yOverX[i] = Y[i] / X[i];
+    for (int i = 0; i < n; ++i)
+        t.ySquared[i] = Y[i] * Y[i];
+    for (int i = 0; i < n; ++i)
+        t.xTimesY[i] = X[i] * Y[i];
+    // Where a domain condition fails the transform is 0 throughout: the shared sums run over
+    // it without harm and no formula reads them.
+    for (int i = 0; i < n; ++i)
+        t.lnX[i] = xPositive ? std::log(X[i]) : 0;
+    for (int i = 0; i < n; ++i)
+        t.lgX[i] = t.lnX[i] * kInvLn10d;
+    for (int i = 0; i < n; ++i)
+        t.lnY[i] = yPositive ? std::log(Y[i]) : 0;
+    for (int i = 0; i < n; ++i)
+        t.lgY[i] = t.lnY[i] * kInvLn10d;
+    for (int i = 0; i < n; ++i)
+        t.expNegX[i] = xExpOk ? std::exp(-X[i]) : 0;
     t.x[kX] = X.data();
     t.x[kLnX] = t.lnX.data();
     t.x[kLgX] = t.lgX.data();
@@ -253,22 +247,96 @@ void TFitrexOll::PrepareTransforms(Transforms& t)
     t.yOk[kLnY] = t.yOk[kLgY] = yPositive;
 }
 
+// The sums run in several passes of a few independent sums each: every sum is still one
+// Double accumulated in index order, but the passes keep many of them in flight at once.
 void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
 {
     const int n = t.n;
-    for (int k = 0; k < kXKinds; ++k)
-        if (t.xOk[k] && k != kLgX)
-            PlainSums(t.x[k], n, s.sx[k], s.sxx[k]);
-    for (int k = 0; k < kYKinds; ++k)
-        if (t.yOk[k])
-            PlainSums(t.y[k], n, s.sy[k], s.syy[k]);
+    const double* x = X.data();
+    const double* y = Y.data();
+    const double* invY = t.invY.data();
+    const double* lnY = t.lnY.data();
+    const double* lgY = t.lgY.data();
+    const double* xOverY = t.xOverY.data();
+    const double* yOverX = t.yOverX.data();
+    const double* ySquared = t.ySquared.data();
+    const double* xTimesY = t.xTimesY.data();
+
+    // Two-coefficient family: Sx, Sxx per X', Sxy per formula.
     {
-        const double sumY = s.sy[kY], sumY2 = s.syy[kY];
-        s.varianceY = static_cast<double>((sumY2 - static_cast<LD>(sumY) * sumY / n) / (n - 1));
+        double sx = 0, sxx = 0, c1 = 0, c2 = 0, c6 = 0, c10 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = x[i];
+            sx += u;
+            sxx += u * u;
+            c1 += u * y[i];
+            c2 += u * invY[i];
+            c6 += u * lnY[i];
+            c10 += u * xOverY[i];
+        }
+        s.sx[kX] = sx, s.sxx[kX] = sxx;
+        s.sxy[1] = c1, s.sxy[2] = c2, s.sxy[6] = c6, s.sxy[10] = c10;
     }
-    for (XKind k : {kX, kLgX, kInvX}) {
-        if (!t.xOk[k])
-            continue;
+    {
+        const double* ln = t.lnX.data();
+        double sx = 0, sxx = 0, c3 = 0, c7 = 0, c11 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = ln[i];
+            sx += u;
+            sxx += u * u;
+            c3 += u * y[i];
+            c7 += u * lnY[i];
+            c11 += u * yOverX[i];
+        }
+        s.sx[kLnX] = sx, s.sxx[kLnX] = sxx;
+        s.sxy[3] = c3, s.sxy[7] = c7, s.sxy[11] = c11;
+    }
+    {
+        const double* inv = t.invX.data();
+        const double* en = t.expNegX.data();
+        double sx = 0, sxx = 0, c4 = 0, c5 = 0, c8 = 0, ex = 0, exx = 0, c9 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = inv[i], e = en[i];
+            sx += u;
+            sxx += u * u;
+            c4 += u * y[i];
+            c5 += u * invY[i];
+            c8 += u * lnY[i];
+            ex += e;
+            exx += e * e;
+            c9 += e * invY[i];
+        }
+        s.sx[kInvX] = sx, s.sxx[kInvX] = sxx;
+        s.sx[kExpNegX] = ex, s.sxx[kExpNegX] = exx;
+        s.sxy[4] = c4, s.sxy[5] = c5, s.sxy[8] = c8, s.sxy[9] = c9;
+    }
+    // Sy, Syy per Y'.
+    {
+        double a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
+        for (int i = 0; i < n; ++i) {
+            a0 += y[i], b0 += y[i] * y[i];
+            a1 += invY[i], b1 += invY[i] * invY[i];
+            a2 += lnY[i], b2 += lnY[i] * lnY[i];
+            a3 += lgY[i], b3 += lgY[i] * lgY[i];
+        }
+        s.sy[kY] = a0, s.syy[kY] = b0, s.sy[kInvY] = a1, s.syy[kInvY] = b1;
+        s.sy[kLnY] = a2, s.syy[kLnY] = b2, s.sy[kLgY] = a3, s.syy[kLgY] = b3;
+    }
+    {
+        double a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
+        for (int i = 0; i < n; ++i) {
+            a0 += xOverY[i], b0 += xOverY[i] * xOverY[i];
+            a1 += yOverX[i], b1 += yOverX[i] * yOverX[i];
+            a2 += ySquared[i], b2 += ySquared[i] * ySquared[i];
+            a3 += xTimesY[i], b3 += xTimesY[i] * xTimesY[i];
+        }
+        s.sy[kXOverY] = a0, s.syy[kXOverY] = b0, s.sy[kYOverX] = a1, s.syy[kYOverX] = b1;
+        s.sy[kYSquared] = a2, s.syy[kYSquared] = b2, s.sy[kXTimesY] = a3, s.syy[kXTimesY] = b3;
+    }
+    s.varianceY = static_cast<double>((s.syy[kY] - static_cast<LD>(s.sy[kY]) * s.sy[kY] / n) / (n - 1));
+
+    // Polynomial families: u = X' - min X', its power sums and each formula's T0, T1, T2.
+    auto powers = [&](XKind k) {
         const double* v = t.x[k];
         const double m = *std::min_element(v, v + n);
         s.shift[k] = m;
@@ -287,14 +355,44 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
             a5 += w3 * w2;
             a6 += w2 * w4;
         }
-        s.s1[k] = a1;
-        s.s2[k] = a2;
-        s.s3[k] = a3;
-        s.s4[k] = a4;
-        if (k == kX) {
-            s.p5 = a5;
-            s.p6 = a6;
+        s.s1[k] = a1, s.s2[k] = a2, s.s3[k] = a3, s.s4[k] = a4;
+        if (k == kX)
+            s.p5 = a5, s.p6 = a6;
+    };
+    // T sums of up to three formulas over the same u.
+    auto tSums = [&](XKind k, std::initializer_list<std::pair<int, const double*>> formulas) {
+        const double* u = s.u[k].data();
+        const double* v[3] = {y, y, y};
+        int f[3] = {0, 0, 0};
+        int count = 0;
+        for (const auto& [formula, values] : formulas)
+            f[count] = formula, v[count++] = values;
+        double a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0, c0 = 0, c1 = 0, c2 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = u[i], w2 = w * w;
+            a0 += v[0][i], a1 += w * v[0][i], a2 += w2 * v[0][i];
+            b0 += v[1][i], b1 += w * v[1][i], b2 += w2 * v[1][i];
+            c0 += v[2][i], c1 += w * v[2][i], c2 += w2 * v[2][i];
         }
+        const double r0[3] = {a0, b0, c0}, r1[3] = {a1, b1, c1}, r2[3] = {a2, b2, c2};
+        for (int j = 0; j < count; ++j)
+            s.t0[f[j]] = r0[j], s.t1[f[j]] = r1[j], s.t2[f[j]] = r2[j];
+    };
+    powers(kX);
+    tSums(kX, {{12, y}, {13, ySquared}, {14, invY}});
+    tSums(kX, {{15, xOverY}, {16, xTimesY}, {17, lgY}});
+    powers(kLgX);
+    tSums(kLgX, {{18, lgY}, {19, y}});
+    powers(kInvX);
+    tSums(kInvX, {{20, y}});
+    // Formula 21: Q0..Q2 are formula 12's T0..T2 (the same u and v); Q3 is its own.
+    {
+        const double* u = s.u[kX].data();
+        double q3 = 0;
+        for (int i = 0; i < n; ++i)
+            q3 += u[i] * u[i] * (y[i] * u[i]);
+        s.t0[21] = s.t0[12], s.t1[21] = s.t1[12], s.t2[21] = s.t2[12];
+        s.q3 = q3;
     }
 }
 
@@ -316,11 +414,7 @@ bool TFitrexOll::FitLinear(int Formula)
     const SharedSums& sums = *Sums_;
     const int n = Count;
     const FormulaShape shape = kShapes[Formula];
-    const double* xl = t.x[shape.x];
-    const double* yl = t.y[shape.y];
-    double sxy = 0;
-    for (int i = 0; i < n; ++i)
-        sxy += xl[i] * yl[i];
+    const double sxy = sums.sxy[Formula];
     const double sx = sums.sx[shape.x], sxx = sums.sxx[shape.x];
     const double sy = sums.sy[shape.y], syy = sums.syy[shape.y];
     if (!AllFinite({sx, sxx, sy, syy, sxy}))
@@ -443,15 +537,7 @@ bool TFitrexOll::FitQuadratic(int Formula)
     const SharedSums& sums = *Sums_;
     const int n = Count;
     const FormulaShape shape = kShapes[Formula];
-    const double* u = sums.u[shape.x].data();
-    const double* v = t.y[shape.y];
-    double t0 = 0, t1 = 0, t2 = 0;
-    for (int i = 0; i < n; ++i) {
-        const double w = u[i];
-        t0 += v[i];
-        t1 += w * v[i];
-        t2 += w * w * v[i];
-    }
+    const double t0 = sums.t0[Formula], t1 = sums.t1[Formula], t2 = sums.t2[Formula];
     const double s1 = sums.s1[shape.x], s2 = sums.s2[shape.x], s3 = sums.s3[shape.x], s4 = sums.s4[shape.x];
     if (!AllFinite({s1, s2, s3, s4, t0, t1, t2}))
         return false;
@@ -590,17 +676,7 @@ bool TFitrexOll::FitCubic()
     // by a pivot that is zero only up to rounding and report nonsense.
     if (!HasDistinct(X.data(), n, 4))
         return false;
-    const double* u = sums.u[kX].data();
-    const double* v = Y.data();
-    double q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-    for (int i = 0; i < n; ++i) {
-        const double w = u[i];
-        const double w2 = w * w;
-        q0 += v[i];
-        q1 += v[i] * w;
-        q2 += w2 * v[i];
-        q3 += w2 * (v[i] * w);
-    }
+    const double q0 = sums.t0[21], q1 = sums.t1[21], q2 = sums.t2[21], q3 = sums.q3;
     const double p1 = sums.s1[kX], p2 = sums.s2[kX], p3 = sums.s3[kX], p4 = sums.s4[kX];
     if (!AllFinite({p1, p2, p3, p4, sums.p5, sums.p6, q0, q1, q2, q3}))
         return false;

@@ -94,8 +94,12 @@ private:
     struct SharedSums;
     void PrepareTransforms(Transforms& t);
     void PrepareSums(const Transforms& t, SharedSums& s);
+    void FittedValues(int first, int last);
+    bool FinishFormula(int Formula);
+    void StoreFittedValues(int Formula);
     Transforms* Shared_ = nullptr;
     SharedSums* Sums_ = nullptr;
+    bool FittedAllAtOnce_ = false;
 };
 
 // Regression plane Y = A + B1*X1 + B2*X2 (+ B3*X3) from the pairwise correlations.

@@ -58,6 +58,16 @@ bool AllFinite(std::initializer_list<double> values)
     return true;
 }
 
+// What the solvers found, per formula: the coefficients in the fitted-value expressions
+// (formulas 6-8: a, before A = exp(a)), r of the two-coefficient family, and Σ(Y - ŷ)².
+struct Solution {
+    bool solved = false;
+    double a = 0, b = 0, c = 0, d = 0, r = 0;
+    double inverseA = 0, aSquared = 0, bOverA = 0; // formula 5
+    double expA = 0;                               // formulas 6-8
+    double ss = 0;
+};
+
 } // namespace
 
 // Everything a run computes once and every formula reads.
@@ -86,6 +96,8 @@ struct TFitrexOll::SharedSums {
     double sxy[22] = {};
     double t0[22] = {}, t1[22] = {}, t2[22] = {};
     double q3 = 0;
+    Solution solution[22];
+    TDataArray fitted[22]; // fitted values of the formulas without an exponential
 };
 
 bool TFitrexOll::PutPoint(int Index, double y, double x)
@@ -161,18 +173,34 @@ bool TFitrexOll::Fit(int Formula)
         Sums_ = &sums;
         const int first = Formula == 0 ? 1 : Formula;
         const int last = Formula == 0 ? 21 : Formula;
+        // Solve every formula first, then run the fitted values of many formulas side by side
+        // (each still sums its own squared residuals in index order), then finish each one.
         for (int k = first; k <= last; ++k) {
             bool ok = FitFormula(k);
             if (fp.Faulted()) {
                 ok = false;
                 fp.Clear(); // flags are cleared only when raised: clearing costs more than a fit
             }
+            sums.solution[k].solved = ok;
+        }
+        FittedValues(first, last);
+        FittedAllAtOnce_ = first != last;
+        // A fault in the fitted values shows in the sums of squares, which Finish checks.
+        if (fp.Faulted())
+            fp.Clear();
+        for (int k = first; k <= last; ++k) {
+            const bool ok = sums.solution[k].solved && FinishFormula(k);
+            if (fp.Faulted())
+                fp.Clear();
             if (!ok) {
                 Valid[k] = false;
                 if (Formula != 0)
                     result = false;
             }
         }
+        StoreFittedValues(last);
+        if (fp.Faulted())
+            fp.Clear();
         // The scratch arrays keep the linearised values of the last formula fitted.
         const FormulaShape shape = kShapes[last];
         for (int i = 0; i < n; ++i) {
@@ -342,22 +370,33 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
         s.shift[k] = m;
         double* u = s.u[k].data();
         double a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0;
-        for (int i = 0; i < n; ++i) {
-            const double w = v[i] - m;
-            const double w2 = w * w;
-            const double w3 = w2 * w;
-            const double w4 = w2 * w2;
-            u[i] = w;
-            a1 += w;
-            a2 += w2;
-            a3 += w3;
-            a4 += w4;
-            a5 += w3 * w2;
-            a6 += w2 * w4;
+        if (k == kX) {
+            for (int i = 0; i < n; ++i) {
+                const double w = v[i] - m;
+                const double w2 = w * w;
+                const double w3 = w2 * w;
+                const double w4 = w2 * w2;
+                u[i] = w;
+                a1 += w;
+                a2 += w2;
+                a3 += w3;
+                a4 += w4;
+                a5 += w3 * w2;
+                a6 += w2 * w4;
+            }
+            s.p5 = a5, s.p6 = a6;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const double w = v[i] - m;
+                const double w2 = w * w;
+                u[i] = w;
+                a1 += w;
+                a2 += w2;
+                a3 += w2 * w;
+                a4 += w2 * w2;
+            }
         }
         s.s1[k] = a1, s.s2[k] = a2, s.s3[k] = a3, s.s4[k] = a4;
-        if (k == kX)
-            s.p5 = a5, s.p6 = a6;
     };
     // T sums of up to three formulas over the same u.
     auto tSums = [&](XKind k, std::initializer_list<std::pair<int, const double*>> formulas) {
@@ -410,8 +449,7 @@ bool TFitrexOll::FitFormula(int Formula)
 
 bool TFitrexOll::FitLinear(int Formula)
 {
-    const Transforms& t = *Shared_;
-    const SharedSums& sums = *Sums_;
+    SharedSums& sums = *Sums_;
     const int n = Count;
     const FormulaShape shape = kShapes[Formula];
     const double sxy = sums.sxy[Formula];
@@ -430,101 +468,19 @@ bool TFitrexOll::FitLinear(int Formula)
     const double r = static_cast<double>(static_cast<LD>(qxy) / qx / qy);
     const double b = static_cast<double>(static_cast<LD>(r) * qy / qx);
     const double a = static_cast<double>(static_cast<LD>(sy) / n - static_cast<LD>(b) * sx / n);
-
-    // Fitted values from the untransformed x; the first point that fails a condition fails
-    // the formula. The domain conditions on x (x > 0, x <= 709) held for the linearisation.
-    double ss = 0;
-    const double* x = X.data();
-    const double* y = Y.data();
-    double* f = YCalc.data();
-    switch (Formula) {
-    case 1:
-        for (int i = 0; i < n; ++i) {
-            f[i] = b * x[i] + a;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 2:
-        for (int i = 0; i < n; ++i) {
-            f[i] = 1 / (b * x[i] + a);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 3:
-        for (int i = 0; i < n; ++i) {
-            f[i] = t.lnX[i] * b + a;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 4:
-        for (int i = 0; i < n; ++i) {
-            f[i] = b / x[i] + a;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 5: {
-        if (a == 0)
-            return false;
-        const double inv = static_cast<double>(1 / static_cast<LD>(a));
-        const double aa = a * a, ba = b / a;
-        for (int i = 0; i < n; ++i) {
-            f[i] = inv - b / (aa * (ba + x[i]));
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    }
-    case 6:
-    case 7:
-    case 8: {
-        const double* arg = Formula == 6 ? x : Formula == 7 ? t.lnX.data() : t.invX.data();
-        const double ea = std::exp(a);
-        for (int i = 0; i < n; ++i) {
-            // b*x, b*ln x, b/x
-            const double e = Formula == 8 ? b / x[i] : b * arg[i];
-            if (e > kExpLimit)
-                return false;
-            const double g = std::exp(e);
-            if (a * g > kExpLimit) // the intercept times exp(...), as the guard is defined
-                return false;
-            f[i] = ea * g;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    }
-    case 9:
-        for (int i = 0; i < n; ++i) {
-            f[i] = 1 / (t.expNegX[i] * b + a);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 10:
-        for (int i = 0; i < n; ++i) {
-            f[i] = x[i] / (b * x[i] + a);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 11:
-        for (int i = 0; i < n; ++i) {
-            f[i] = t.lnX[i] * (b * x[i]) + a * x[i];
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    }
-    double coefA = a;
-    if (Formula >= 6 && Formula <= 8) {
-        if (a > kExpLimit)
-            return false;
-        coefA = static_cast<double>(std::exp(static_cast<LD>(a)));
-    }
-    const double g = static_cast<double>(std::sqrt(static_cast<LD>(ss) / (n - 2)));
-    if (!AllFinite({coefA, b, r, g}))
+    if (!AllFinite({r, a, b}))
         return false;
-    CoefA[Formula] = coefA;
-    CoefB[Formula] = b;
-    CoefC[Formula] = 0;
-    CoefD[Formula] = 0;
-    CorrR[Formula] = r;
-    ErrG[Formula] = g;
+    Solution& s = sums.solution[Formula];
+    s.a = a;
+    s.b = b;
+    s.r = r;
+    if (Formula == 5) {
+        if (a == 0) // its fitted value divides by a
+            return false;
+        s.inverseA = static_cast<double>(1 / static_cast<LD>(a));
+        s.aSquared = a * a;
+        s.bOverA = b / a;
+    }
     return true;
 }
 
@@ -533,8 +489,7 @@ bool TFitrexOll::FitLinear(int Formula)
 // coefficients are moved back to the origin of X' in extended precision.
 bool TFitrexOll::FitQuadratic(int Formula)
 {
-    const Transforms& t = *Shared_;
-    const SharedSums& sums = *Sums_;
+    SharedSums& sums = *Sums_;
     const int n = Count;
     const FormulaShape shape = kShapes[Formula];
     const double t0 = sums.t0[Formula], t1 = sums.t1[Formula], t2 = sums.t2[Formula];
@@ -550,98 +505,11 @@ bool TFitrexOll::FitQuadratic(int Formula)
     const LD bs = (N * T1 * S4 - S2 * S2 * T1 + S2 * S3 * T0 - N * S3 * T2 + S1 * S2 * T2 - S1 * S4 * T0) / det;
     const LD cs = (N * S2 * T2 - S2 * S2 * T0 + S1 * S3 * T0 - S1 * S1 * T2 + S1 * S2 * T1 - N * S3 * T1) / det;
     const LD m = sums.shift[shape.x];
-    const double a = static_cast<double>(as - bs * m + cs * m * m);
-    const double b = static_cast<double>(bs - 2 * cs * m);
-    const double c = static_cast<double>(cs);
-    if (!AllFinite({a, b, c}))
-        return false;
-
-    // Fitted values; a failing point fails the formula (the remaining points are not needed).
-    double ss = 0;
-    const double* x = X.data();
-    const double* y = Y.data();
-    double* f = YCalc.data();
-    switch (Formula) {
-    case 12:
-        for (int i = 0; i < n; ++i) {
-            f[i] = (b * x[i] + a) + c * x[i] * x[i];
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 13:
-        for (int i = 0; i < n; ++i) {
-            const double q = (b * x[i] + a) + c * x[i] * x[i];
-            if (q <= 0)
-                return false;
-            f[i] = std::sqrt(q);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 14:
-        for (int i = 0; i < n; ++i) {
-            const double q = (b * x[i] + a) + c * x[i] * x[i];
-            f[i] = q == 0 ? 1e15 : 1 / q;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 15:
-        for (int i = 0; i < n; ++i) {
-            const double q = (b * x[i] + a) + c * x[i] * x[i];
-            f[i] = q == 0 ? static_cast<double>(x[i] / static_cast<LD>(1e-15L)) : x[i] / q;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 16:
-        for (int i = 0; i < n; ++i) {
-            f[i] = a / x[i] + b + c * x[i];
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 17:
-        for (int i = 0; i < n; ++i) {
-            const double e = (c * (x[i] * x[i]) + (b * x[i] + a)) * kLn10d;
-            if (e > kExpLimit)
-                return false;
-            f[i] = std::exp(e);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 18:
-        for (int i = 0; i < n; ++i) {
-            const double l = t.lgX[i];
-            const double e = (b * l + a + c * l * l) * kLn10d;
-            if (e > kExpLimit)
-                return false;
-            f[i] = std::exp(e);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 19:
-        for (int i = 0; i < n; ++i) {
-            const double l = t.lgX[i];
-            f[i] = (b * l + a) + c * l * l;
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    case 20:
-        for (int i = 0; i < n; ++i) {
-            f[i] = c / (x[i] * x[i]) + (b / x[i] + a);
-            ss += (y[i] - f[i]) * (y[i] - f[i]);
-        }
-        break;
-    }
-    const double s2v = static_cast<double>(static_cast<LD>(ss) / (n - 2));
-    const double g = static_cast<double>(std::sqrt(static_cast<LD>(s2v)));
-    const double var = sums.varianceY;
-    if (!AllFinite({s2v, var}) || var == 0 || s2v >= var)
-        return false;
-    CoefA[Formula] = a;
-    CoefB[Formula] = b;
-    CoefC[Formula] = c;
-    CoefD[Formula] = 0;
-    CorrR[Formula] = static_cast<double>(std::sqrt(1 - static_cast<LD>(s2v) / var));
-    ErrG[Formula] = g;
-    return true;
+    Solution& s = sums.solution[Formula];
+    s.a = static_cast<double>(as - bs * m + cs * m * m);
+    s.b = static_cast<double>(bs - 2 * cs * m);
+    s.c = static_cast<double>(cs);
+    return AllFinite({s.a, s.b, s.c});
 }
 
 namespace {
@@ -670,7 +538,7 @@ struct Row {
 
 bool TFitrexOll::FitCubic()
 {
-    const SharedSums& sums = *Sums_;
+    SharedSums& sums = *Sums_;
     const int n = Count;
     // Fewer than four distinct x leave the cubic undetermined; the elimination would divide
     // by a pivot that is zero only up to rounding and report nonsense.
@@ -686,11 +554,11 @@ bool TFitrexOll::FitCubic()
     Row r1{P2 / P1, P3 / P1, P4 / P1, q1 / P1};
     Row r2{P3 / P2, P4 / P2, P5 / P2, q2 / P2};
     const Row r3{P4 / P3, P5 / P3, P6 / P3, q3 / P3};
-    auto sub = [](Row& r, const Row& s) {
-        r.b -= s.b;
-        r.c -= s.c;
-        r.d -= s.d;
-        r.rhs -= s.rhs;
+    auto sub = [](Row& r, const Row& t) {
+        r.b -= t.b;
+        r.c -= t.c;
+        r.d -= t.d;
+        r.rhs -= t.rhs;
     };
     auto divide = [](Row& r, LD by) {
         r.b /= by;
@@ -714,32 +582,349 @@ bool TFitrexOll::FitCubic()
     const LD bs = (r2.rhs - ds * r2.d) - cs * r2.c;
     const LD as = ((r3.rhs - ds * r3.d) - cs * r3.c) - bs * r3.b;
     const LD m = sums.shift[kX];
-    const double a = static_cast<double>(as - bs * m + cs * m * m - ds * m * m * m);
-    const double b = static_cast<double>(bs - 2 * cs * m + 3 * ds * m * m);
-    const double c = static_cast<double>(cs - 3 * ds * m);
-    const double d = static_cast<double>(ds);
-    if (!AllFinite({a, b, c, d}))
-        return false;
+    Solution& s = sums.solution[21];
+    s.a = static_cast<double>(as - bs * m + cs * m * m - ds * m * m * m);
+    s.b = static_cast<double>(bs - 2 * cs * m + 3 * ds * m * m);
+    s.c = static_cast<double>(cs - 3 * ds * m);
+    s.d = static_cast<double>(ds);
+    return AllFinite({s.a, s.b, s.c, s.d});
+}
 
-    double ss = 0;
-    const double* x = X.data();
-    const double* y = Y.data();
-    double* f = YCalc.data();
-    for (int i = 0; i < n; ++i) {
-        const double x2 = x[i] * x[i];
-        f[i] = (x2 * c + (b * x[i] + a)) + x2 * (d * x[i]);
-        ss += (y[i] - f[i]) * (y[i] - f[i]);
+namespace {
+
+// The fitted value ŷ of each formula at observation i, from the untransformed x (and its
+// logarithm or reciprocal, which the linearisation already computed).
+struct Point {
+    double x, lnX, lgX, invX, expNegX;
+};
+
+inline double Quad(const Solution& s, double x) { return (s.b * x + s.a) + s.c * x * x; }
+
+template <int k>
+inline __attribute__((always_inline)) double Fitted(const Solution& s, const Point& p)
+{
+    const double x = p.x;
+    if constexpr (k == 1)
+        return s.b * x + s.a;
+    if constexpr (k == 2)
+        return 1 / (s.b * x + s.a);
+    if constexpr (k == 3)
+        return p.lnX * s.b + s.a;
+    if constexpr (k == 4)
+        return s.b / x + s.a;
+    if constexpr (k == 5)
+        return s.inverseA - s.b / (s.aSquared * (s.bOverA + x));
+    if constexpr (k == 9)
+        return 1 / (p.expNegX * s.b + s.a);
+    if constexpr (k == 10)
+        return x / (s.b * x + s.a);
+    if constexpr (k == 11)
+        return p.lnX * (s.b * x) + s.a * x;
+    if constexpr (k == 12)
+        return Quad(s, x);
+    if constexpr (k == 13) {
+        const double q = Quad(s, x);
+        return q > 0 ? std::sqrt(q) : 0; // q <= 0 fails the formula (see FittedValues)
     }
-    const double s2v = static_cast<double>(static_cast<LD>(ss) / (n - 2));
-    const double var = sums.varianceY;
-    const double g = static_cast<double>(std::sqrt(static_cast<LD>(s2v)));
-    if (!AllFinite({s2v, g}))
+    if constexpr (k == 14) {
+        const double q = Quad(s, x);
+        return q == 0 ? 1e15 : 1 / q;
+    }
+    if constexpr (k == 15) {
+        const double q = Quad(s, x);
+        return q == 0 ? static_cast<double>(x / static_cast<LD>(1e-15L)) : x / q;
+    }
+    if constexpr (k == 16)
+        return s.a / x + s.b + s.c * x;
+    if constexpr (k == 19)
+        return (s.b * p.lgX + s.a) + s.c * p.lgX * p.lgX;
+    if constexpr (k == 20)
+        return s.c / (x * x) + (s.b / x + s.a);
+    if constexpr (k == 21) {
+        const double x2 = x * x;
+        return (x2 * s.c + (s.b * x + s.a)) + x2 * (s.d * x);
+    }
+    return 0;
+}
+
+// The same for a formula chosen at run time (one formula's values, not a hot loop).
+double FittedAt(int k, const Solution& s, const Point& p)
+{
+    switch (k) {
+    case 1: return Fitted<1>(s, p);
+    case 2: return Fitted<2>(s, p);
+    case 3: return Fitted<3>(s, p);
+    case 4: return Fitted<4>(s, p);
+    case 5: return Fitted<5>(s, p);
+    case 9: return Fitted<9>(s, p);
+    case 10: return Fitted<10>(s, p);
+    case 11: return Fitted<11>(s, p);
+    case 12: return Fitted<12>(s, p);
+    case 13: return Fitted<13>(s, p);
+    case 14: return Fitted<14>(s, p);
+    case 15: return Fitted<15>(s, p);
+    case 16: return Fitted<16>(s, p);
+    case 19: return Fitted<19>(s, p);
+    case 20: return Fitted<20>(s, p);
+    case 21: return Fitted<21>(s, p);
+    }
+    return 0;
+}
+
+// The formulas whose fitted value needs an exponential, with its guard: the exponent e and,
+// for 6-8, the intercept times exp(e) must not exceed 709. Returns false at the first point
+// that fails.
+inline bool FittedByExp(int k, const Solution& s, const Point& p, double& f)
+{
+    double e;
+    switch (k) {
+    case 6: e = s.b * p.x; break;
+    case 7: e = s.b * p.lnX; break;
+    case 8: e = s.b / p.x; break;
+    case 17: e = (s.c * (p.x * p.x) + (s.b * p.x + s.a)) * kLn10d; break;
+    default: e = (s.b * p.lgX + s.a + s.c * p.lgX * p.lgX) * kLn10d; break; // 18
+    }
+    if (e > kExpLimit)
         return false;
-    CoefA[21] = a;
-    CoefB[21] = b;
-    CoefC[21] = c;
-    CoefD[21] = d;
-    CorrR[21] = (var == 0 || s2v >= var) ? 0.0 : static_cast<double>(std::sqrt(1 - static_cast<LD>(s2v) / var));
-    ErrG[21] = g;
+    const double g = std::exp(e);
+    if (k <= 8) {
+        if (s.a * g > kExpLimit)
+            return false;
+        f = s.expA * g;
+    } else
+        f = g;
     return true;
+}
+
+bool UsesExp(int k) { return (k >= 6 && k <= 8) || k == 17 || k == 18; }
+
+// The exponent of formula k's fitted value at every point, then exp of it, then ŷ; false
+// when the guard fails at some point (the formula fails, whichever point it is).
+template <int k>
+bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, const double* lgX, int n, double* f)
+{
+    int over = 0;
+    for (int i = 0; i < n; ++i) {
+        double e;
+        if constexpr (k == 6)
+            e = s.b * x[i];
+        else if constexpr (k == 7)
+            e = s.b * lnX[i];
+        else if constexpr (k == 8)
+            e = s.b / x[i];
+        else if constexpr (k == 17)
+            e = (s.c * (x[i] * x[i]) + (s.b * x[i] + s.a)) * kLn10d;
+        else
+            e = (s.b * lgX[i] + s.a + s.c * lgX[i] * lgX[i]) * kLn10d;
+        over += e > kExpLimit;
+        f[i] = e;
+    }
+    if (over > 0)
+        return false;
+    for (int i = 0; i < n; ++i)
+        f[i] = std::exp(f[i]);
+    if constexpr (k <= 8) {
+        // The intercept times exp(...), as the guard is defined.
+        for (int i = 0; i < n; ++i)
+            over += s.a * f[i] > kExpLimit;
+        if (over > 0)
+            return false;
+        for (int i = 0; i < n; ++i)
+            f[i] = s.expA * f[i];
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+template <int k>
+void FillFitted(const Solution& s, const double* x, const double* lnX, const double* lgX, const double* expNegX,
+                int n, double* f)
+{
+    // Element-wise: the compiler runs it several points at a time (the divisions dominate).
+    for (int i = 0; i < n; ++i)
+        f[i] = Fitted<k>(s, Point{x[i], lnX[i], lgX[i], 0, expNegX[i]});
+}
+
+// Σ(Y - ŷ)² of eight formulas at once, each in index order.
+void SumsOfSquares(const double* y, const double* const f[8], int n, double out[8])
+{
+    double a0 = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double v = y[i];
+        a0 += (v - f[0][i]) * (v - f[0][i]);
+        a1 += (v - f[1][i]) * (v - f[1][i]);
+        a2 += (v - f[2][i]) * (v - f[2][i]);
+        a3 += (v - f[3][i]) * (v - f[3][i]);
+        a4 += (v - f[4][i]) * (v - f[4][i]);
+        a5 += (v - f[5][i]) * (v - f[5][i]);
+        a6 += (v - f[6][i]) * (v - f[6][i]);
+        a7 += (v - f[7][i]) * (v - f[7][i]);
+    }
+    out[0] = a0, out[1] = a1, out[2] = a2, out[3] = a3, out[4] = a4, out[5] = a5, out[6] = a6, out[7] = a7;
+}
+
+} // namespace
+
+void TFitrexOll::FittedValues(int first, int last)
+{
+    SharedSums& sums = *Sums_;
+    const Transforms& t = *Shared_;
+    const int n = Count;
+    auto point = [&](int i) { return Point{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i]}; };
+    auto residual = [&](int i, double f) { return (Y[i] - f) * (Y[i] - f); };
+    for (int k = first; k <= last; ++k)
+        if (k <= 8)
+            sums.solution[k].expA = std::exp(sums.solution[k].a);
+
+    if (first != last) {
+        // All formulas: those without an exponential get their fitted values element-wise,
+        // then their sums of squares eight at a time; a formula that was not solved is
+        // computed with zeros and ignored.
+        const Solution* s = sums.solution;
+        TDataArray* f = sums.fitted;
+        const double *x = X.data(), *ln = t.lnX.data(), *lg = t.lgX.data(), *en = t.expNegX.data();
+        FillFitted<1>(s[1], x, ln, lg, en, n, f[1].data());
+        FillFitted<2>(s[2], x, ln, lg, en, n, f[2].data());
+        FillFitted<3>(s[3], x, ln, lg, en, n, f[3].data());
+        FillFitted<4>(s[4], x, ln, lg, en, n, f[4].data());
+        FillFitted<5>(s[5], x, ln, lg, en, n, f[5].data());
+        FillFitted<9>(s[9], x, ln, lg, en, n, f[9].data());
+        FillFitted<10>(s[10], x, ln, lg, en, n, f[10].data());
+        FillFitted<11>(s[11], x, ln, lg, en, n, f[11].data());
+        FillFitted<12>(s[12], x, ln, lg, en, n, f[12].data());
+        FillFitted<13>(s[13], x, ln, lg, en, n, f[13].data());
+        FillFitted<14>(s[14], x, ln, lg, en, n, f[14].data());
+        FillFitted<15>(s[15], x, ln, lg, en, n, f[15].data());
+        FillFitted<16>(s[16], x, ln, lg, en, n, f[16].data());
+        FillFitted<19>(s[19], x, ln, lg, en, n, f[19].data());
+        FillFitted<20>(s[20], x, ln, lg, en, n, f[20].data());
+        FillFitted<21>(s[21], x, ln, lg, en, n, f[21].data());
+        const int groups[2][8] = {{1, 2, 3, 4, 5, 9, 10, 11}, {12, 13, 14, 15, 16, 19, 20, 21}};
+        for (const auto& group : groups) {
+            const double* columns[8];
+            double out[8];
+            for (int j = 0; j < 8; ++j)
+                columns[j] = f[group[j]].data();
+            SumsOfSquares(Y.data(), columns, n, out);
+            for (int j = 0; j < 8; ++j)
+                sums.solution[group[j]].ss = out[j];
+        }
+        // The formulas with an exponential, their sums of squares side by side.
+        const double* y = Y.data();
+        const bool e6 = s[6].solved && FillFittedByExp<6>(s[6], x, ln, lg, n, f[6].data());
+        const bool e7 = s[7].solved && FillFittedByExp<7>(s[7], x, ln, lg, n, f[7].data());
+        const bool e8 = s[8].solved && FillFittedByExp<8>(s[8], x, ln, lg, n, f[8].data());
+        const bool e17 = s[17].solved && FillFittedByExp<17>(s[17], x, ln, lg, n, f[17].data());
+        const bool e18 = s[18].solved && FillFittedByExp<18>(s[18], x, ln, lg, n, f[18].data());
+        {
+            const double *f6 = f[6].data(), *f7 = f[7].data(), *f8 = f[8].data(), *f17 = f[17].data(),
+                         *f18 = f[18].data();
+            double a6 = 0, a7 = 0, a8 = 0, a17 = 0, a18 = 0;
+            // A formula that failed leaves stale values here; its sum is not used.
+            for (int i = 0; i < n; ++i) {
+                const double v = y[i];
+                a6 += (v - f6[i]) * (v - f6[i]);
+                a7 += (v - f7[i]) * (v - f7[i]);
+                a8 += (v - f8[i]) * (v - f8[i]);
+                a17 += (v - f17[i]) * (v - f17[i]);
+                a18 += (v - f18[i]) * (v - f18[i]);
+            }
+            sums.solution[6].ss = a6, sums.solution[7].ss = a7, sums.solution[8].ss = a8;
+            sums.solution[17].ss = a17, sums.solution[18].ss = a18;
+            sums.solution[6].solved = e6, sums.solution[7].solved = e7, sums.solution[8].solved = e8;
+            sums.solution[17].solved = e17, sums.solution[18].solved = e18;
+        }
+        // Formula 13 fails where a + b x + c x² <= 0 (its fitted value is then 0, and only then).
+        int zeros = 0;
+        for (int i = 0; i < n; ++i)
+            zeros += f[13][i] == 0;
+        if (zeros > 0)
+            sums.solution[13].solved = false;
+    }
+    for (int k = first; k <= last; ++k) {
+        Solution& s = sums.solution[k];
+        if (!s.solved)
+            continue;
+        double ss = 0;
+        if (UsesExp(k) && first == last) {
+            for (int i = 0; i < n && s.solved; ++i) {
+                double v;
+                if (FittedByExp(k, s, point(i), v))
+                    ss += residual(i, v);
+                else
+                    s.solved = false;
+            }
+        } else if (first == last) {
+            for (int i = 0; i < n; ++i) {
+                const Point p = point(i);
+                if (k == 13 && !(Quad(s, p.x) > 0))
+                    s.solved = false;
+                ss += residual(i, FittedAt(k, s, p));
+            }
+        } else
+            continue; // done in the groups above
+        s.ss = ss;
+    }
+}
+
+bool TFitrexOll::FinishFormula(int Formula)
+{
+    const Solution& s = Sums_->solution[Formula];
+    const int n = Count;
+    const double g = static_cast<double>(std::sqrt(static_cast<LD>(s.ss) / (n - 2)));
+    if (!AllFinite({s.ss, g}))
+        return false;
+    if (Formula <= 11) {
+        double coefA = s.a;
+        if (Formula >= 6 && Formula <= 8) {
+            if (s.a > kExpLimit)
+                return false;
+            coefA = static_cast<double>(std::exp(static_cast<LD>(s.a)));
+        }
+        CoefA[Formula] = coefA;
+        CoefB[Formula] = s.b;
+        CoefC[Formula] = 0;
+        CoefD[Formula] = 0;
+        CorrR[Formula] = s.r;
+        ErrG[Formula] = g;
+        return true;
+    }
+    // Polynomial families: R is the correlation index against the variance of the observed y.
+    const double s2v = static_cast<double>(static_cast<LD>(s.ss) / (n - 2));
+    const double var = Sums_->varianceY;
+    const bool noIndex = var == 0 || s2v >= var;
+    if (Formula <= 20 && noIndex)
+        return false;
+    CoefA[Formula] = s.a;
+    CoefB[Formula] = s.b;
+    CoefC[Formula] = s.c;
+    CoefD[Formula] = Formula == 21 ? s.d : 0;
+    CorrR[Formula] = noIndex ? 0.0 : static_cast<double>(std::sqrt(1 - static_cast<LD>(s2v) / var));
+    ErrG[Formula] = static_cast<double>(std::sqrt(static_cast<LD>(s2v)));
+    return true;
+}
+
+void TFitrexOll::StoreFittedValues(int Formula)
+{
+    const Solution& s = Sums_->solution[Formula];
+    const Transforms& t = *Shared_;
+    if (Formula == 21 && Valid[21] && FittedAllAtOnce_) {
+        // The run over all formulas already has them.
+        std::copy_n(Sums_->fitted[21].data(), Count, YCalc.data());
+        return;
+    }
+    for (int i = 0; i < Count; ++i) {
+        const Point p{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i]};
+        double f = 0;
+        if (!Valid[Formula])
+            f = 0;
+        else if (UsesExp(Formula))
+            FittedByExp(Formula, s, p, f);
+        else
+            f = FittedAt(Formula, s, p);
+        YCalc[i] = f;
+    }
 }

@@ -65,6 +65,7 @@ struct Solution {
     double a = 0, b = 0, c = 0, d = 0, r = 0;
     double inverseA = 0, aSquared = 0, bOverA = 0; // formula 5
     double expA = 0;                               // formulas 6-8
+    double pa = 0, pb = 0, pc = 0, pd = 0;         // 12-21: the polynomial at u = X' - min X'
     double ss = 0;
 };
 
@@ -509,7 +510,12 @@ bool TFitrexOll::FitQuadratic(int Formula)
     s.a = static_cast<double>(as - bs * m + cs * m * m);
     s.b = static_cast<double>(bs - 2 * cs * m);
     s.c = static_cast<double>(cs);
-    return AllFinite({s.a, s.b, s.c});
+    // The reported polynomial re-expanded at the shift, for its fitted values.
+    const LD A = s.a, B = s.b, C = s.c;
+    s.pa = static_cast<double>(A + B * m + C * m * m);
+    s.pb = static_cast<double>(B + 2 * C * m);
+    s.pc = s.c;
+    return AllFinite({s.a, s.b, s.c, s.pa, s.pb});
 }
 
 namespace {
@@ -587,7 +593,12 @@ bool TFitrexOll::FitCubic()
     s.b = static_cast<double>(bs - 2 * cs * m + 3 * ds * m * m);
     s.c = static_cast<double>(cs - 3 * ds * m);
     s.d = static_cast<double>(ds);
-    return AllFinite({s.a, s.b, s.c, s.d});
+    const LD A = s.a, B = s.b, C = s.c, D = s.d;
+    s.pa = static_cast<double>(A + B * m + C * m * m + D * m * m * m);
+    s.pb = static_cast<double>(B + 2 * C * m + 3 * D * m * m);
+    s.pc = static_cast<double>(C + 3 * D * m);
+    s.pd = s.d;
+    return AllFinite({s.a, s.b, s.c, s.d, s.pa, s.pb, s.pc});
 }
 
 namespace {
@@ -596,9 +607,12 @@ namespace {
 // logarithm or reciprocal, which the linearisation already computed).
 struct Point {
     double x, lnX, lgX, invX, expNegX;
+    double uX, uLgX, uInvX; // X' - min X' of the polynomial families
 };
 
-inline double Quad(const Solution& s, double x) { return (s.b * x + s.a) + s.c * x * x; }
+// q = a + b X' + c X'², evaluated at u = X' - min X' from the same polynomial re-expanded
+// there: with X' far from 0 (years) the plain form loses digits to cancellation in Doubles.
+inline double Quad(const Solution& s, double u) { return (s.pb * u + s.pa) + s.pc * u * u; }
 
 template <int k>
 inline __attribute__((always_inline)) double Fitted(const Solution& s, const Point& p)
@@ -621,28 +635,28 @@ inline __attribute__((always_inline)) double Fitted(const Solution& s, const Poi
     if constexpr (k == 11)
         return p.lnX * (s.b * x) + s.a * x;
     if constexpr (k == 12)
-        return Quad(s, x);
+        return Quad(s, p.uX);
     if constexpr (k == 13) {
-        const double q = Quad(s, x);
+        const double q = Quad(s, p.uX);
         return q > 0 ? std::sqrt(q) : 0; // q <= 0 fails the formula (see FittedValues)
     }
     if constexpr (k == 14) {
-        const double q = Quad(s, x);
+        const double q = Quad(s, p.uX);
         return q == 0 ? 1e15 : 1 / q;
     }
     if constexpr (k == 15) {
-        const double q = Quad(s, x);
+        const double q = Quad(s, p.uX);
         return q == 0 ? static_cast<double>(x / static_cast<LD>(1e-15L)) : x / q;
     }
     if constexpr (k == 16)
         return s.a / x + s.b + s.c * x;
     if constexpr (k == 19)
-        return (s.b * p.lgX + s.a) + s.c * p.lgX * p.lgX;
+        return Quad(s, p.uLgX);
     if constexpr (k == 20)
-        return s.c / (x * x) + (s.b / x + s.a);
+        return Quad(s, p.uInvX);
     if constexpr (k == 21) {
-        const double x2 = x * x;
-        return (x2 * s.c + (s.b * x + s.a)) + x2 * (s.d * x);
+        const double u = p.uX, u2 = u * u;
+        return (u2 * s.pc + (s.pb * u + s.pa)) + u2 * (s.pd * u);
     }
     return 0;
 }
@@ -681,8 +695,8 @@ inline bool FittedByExp(int k, const Solution& s, const Point& p, double& f)
     case 6: e = s.b * p.x; break;
     case 7: e = s.b * p.lnX; break;
     case 8: e = s.b / p.x; break;
-    case 17: e = (s.c * (p.x * p.x) + (s.b * p.x + s.a)) * kLn10d; break;
-    default: e = (s.b * p.lgX + s.a + s.c * p.lgX * p.lgX) * kLn10d; break; // 18
+    case 17: e = Quad(s, p.uX) * kLn10d; break;
+    default: e = Quad(s, p.uLgX) * kLn10d; break; // 18
     }
     if (e > kExpLimit)
         return false;
@@ -701,7 +715,8 @@ bool UsesExp(int k) { return (k >= 6 && k <= 8) || k == 17 || k == 18; }
 // The exponent of formula k's fitted value at every point, then exp of it, then ŷ; false
 // when the guard fails at some point (the formula fails, whichever point it is).
 template <int k>
-bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, const double* lgX, int n, double* f)
+bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, const double* uX, const double* uLgX,
+                     int n, double* f)
 {
     int over = 0;
     for (int i = 0; i < n; ++i) {
@@ -713,9 +728,9 @@ bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, cons
         else if constexpr (k == 8)
             e = s.b / x[i];
         else if constexpr (k == 17)
-            e = (s.c * (x[i] * x[i]) + (s.b * x[i] + s.a)) * kLn10d;
+            e = Quad(s, uX[i]) * kLn10d;
         else
-            e = (s.b * lgX[i] + s.a + s.c * lgX[i] * lgX[i]) * kLn10d;
+            e = Quad(s, uLgX[i]) * kLn10d;
         over += e > kExpLimit;
         f[i] = e;
     }
@@ -739,13 +754,16 @@ bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, cons
 
 namespace {
 
+struct Columns {
+    const double *x, *lnX, *expNegX, *uX, *uLgX, *uInvX;
+};
+
 template <int k>
-void FillFitted(const Solution& s, const double* x, const double* lnX, const double* lgX, const double* expNegX,
-                int n, double* f)
+void FillFitted(const Solution& s, const Columns& c, int n, double* f)
 {
     // Element-wise: the compiler runs it several points at a time (the divisions dominate).
     for (int i = 0; i < n; ++i)
-        f[i] = Fitted<k>(s, Point{x[i], lnX[i], lgX[i], 0, expNegX[i]});
+        f[i] = Fitted<k>(s, Point{c.x[i], c.lnX[i], 0, 0, c.expNegX[i], c.uX[i], c.uLgX[i], c.uInvX[i]});
 }
 
 // Σ(Y - ŷ)² of eight formulas at once, each in index order.
@@ -773,7 +791,9 @@ void TFitrexOll::FittedValues(int first, int last)
     SharedSums& sums = *Sums_;
     const Transforms& t = *Shared_;
     const int n = Count;
-    auto point = [&](int i) { return Point{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i]}; };
+    auto point = [&](int i) {
+        return Point{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i], sums.u[kX][i], sums.u[kLgX][i], sums.u[kInvX][i]};
+    };
     auto residual = [&](int i, double f) { return (Y[i] - f) * (Y[i] - f); };
     for (int k = first; k <= last; ++k)
         if (k <= 8)
@@ -785,23 +805,24 @@ void TFitrexOll::FittedValues(int first, int last)
         // computed with zeros and ignored.
         const Solution* s = sums.solution;
         TDataArray* f = sums.fitted;
-        const double *x = X.data(), *ln = t.lnX.data(), *lg = t.lgX.data(), *en = t.expNegX.data();
-        FillFitted<1>(s[1], x, ln, lg, en, n, f[1].data());
-        FillFitted<2>(s[2], x, ln, lg, en, n, f[2].data());
-        FillFitted<3>(s[3], x, ln, lg, en, n, f[3].data());
-        FillFitted<4>(s[4], x, ln, lg, en, n, f[4].data());
-        FillFitted<5>(s[5], x, ln, lg, en, n, f[5].data());
-        FillFitted<9>(s[9], x, ln, lg, en, n, f[9].data());
-        FillFitted<10>(s[10], x, ln, lg, en, n, f[10].data());
-        FillFitted<11>(s[11], x, ln, lg, en, n, f[11].data());
-        FillFitted<12>(s[12], x, ln, lg, en, n, f[12].data());
-        FillFitted<13>(s[13], x, ln, lg, en, n, f[13].data());
-        FillFitted<14>(s[14], x, ln, lg, en, n, f[14].data());
-        FillFitted<15>(s[15], x, ln, lg, en, n, f[15].data());
-        FillFitted<16>(s[16], x, ln, lg, en, n, f[16].data());
-        FillFitted<19>(s[19], x, ln, lg, en, n, f[19].data());
-        FillFitted<20>(s[20], x, ln, lg, en, n, f[20].data());
-        FillFitted<21>(s[21], x, ln, lg, en, n, f[21].data());
+        const double *x = X.data(), *ln = t.lnX.data();
+        const Columns c{x, ln, t.expNegX.data(), sums.u[kX].data(), sums.u[kLgX].data(), sums.u[kInvX].data()};
+        FillFitted<1>(s[1], c, n, f[1].data());
+        FillFitted<2>(s[2], c, n, f[2].data());
+        FillFitted<3>(s[3], c, n, f[3].data());
+        FillFitted<4>(s[4], c, n, f[4].data());
+        FillFitted<5>(s[5], c, n, f[5].data());
+        FillFitted<9>(s[9], c, n, f[9].data());
+        FillFitted<10>(s[10], c, n, f[10].data());
+        FillFitted<11>(s[11], c, n, f[11].data());
+        FillFitted<12>(s[12], c, n, f[12].data());
+        FillFitted<13>(s[13], c, n, f[13].data());
+        FillFitted<14>(s[14], c, n, f[14].data());
+        FillFitted<15>(s[15], c, n, f[15].data());
+        FillFitted<16>(s[16], c, n, f[16].data());
+        FillFitted<19>(s[19], c, n, f[19].data());
+        FillFitted<20>(s[20], c, n, f[20].data());
+        FillFitted<21>(s[21], c, n, f[21].data());
         const int groups[2][8] = {{1, 2, 3, 4, 5, 9, 10, 11}, {12, 13, 14, 15, 16, 19, 20, 21}};
         for (const auto& group : groups) {
             const double* columns[8];
@@ -814,11 +835,11 @@ void TFitrexOll::FittedValues(int first, int last)
         }
         // The formulas with an exponential, their sums of squares side by side.
         const double* y = Y.data();
-        const bool e6 = s[6].solved && FillFittedByExp<6>(s[6], x, ln, lg, n, f[6].data());
-        const bool e7 = s[7].solved && FillFittedByExp<7>(s[7], x, ln, lg, n, f[7].data());
-        const bool e8 = s[8].solved && FillFittedByExp<8>(s[8], x, ln, lg, n, f[8].data());
-        const bool e17 = s[17].solved && FillFittedByExp<17>(s[17], x, ln, lg, n, f[17].data());
-        const bool e18 = s[18].solved && FillFittedByExp<18>(s[18], x, ln, lg, n, f[18].data());
+        const bool e6 = s[6].solved && FillFittedByExp<6>(s[6], x, ln, c.uX, c.uLgX, n, f[6].data());
+        const bool e7 = s[7].solved && FillFittedByExp<7>(s[7], x, ln, c.uX, c.uLgX, n, f[7].data());
+        const bool e8 = s[8].solved && FillFittedByExp<8>(s[8], x, ln, c.uX, c.uLgX, n, f[8].data());
+        const bool e17 = s[17].solved && FillFittedByExp<17>(s[17], x, ln, c.uX, c.uLgX, n, f[17].data());
+        const bool e18 = s[18].solved && FillFittedByExp<18>(s[18], x, ln, c.uX, c.uLgX, n, f[18].data());
         {
             const double *f6 = f[6].data(), *f7 = f[7].data(), *f8 = f[8].data(), *f17 = f[17].data(),
                          *f18 = f[18].data();
@@ -917,7 +938,8 @@ void TFitrexOll::StoreFittedValues(int Formula)
         return;
     }
     for (int i = 0; i < Count; ++i) {
-        const Point p{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i]};
+        const Point p{X[i], t.lnX[i], t.lgX[i], t.invX[i], t.expNegX[i],
+                      Sums_->u[kX][i], Sums_->u[kLgX][i], Sums_->u[kInvX][i]};
         double f = 0;
         if (!Valid[Formula])
             f = 0;

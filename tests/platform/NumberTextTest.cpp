@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <regex>
 #include <string>
 
 #include "platform/LocaleSettings.h"
@@ -117,8 +118,9 @@ const FixedCase kFixedCases[] = {
     {123456.789, 10, 5, "123456.78900"},
     {-1234.5, 4, 3, "-1234.500"},
     {1e20, 20, 10, "100000000000000000000.0000000000"},
-    // A negative number that rounds to zero shows as zero.
-    {-0.0001, 6, 3, " 0.000"},
+    // A negative number that rounds to zero keeps its sign; a negative zero has none.
+    {-0.0001, 6, 3, "-0.000"},
+    {-0.0, 6, 3, " 0.000"},
 };
 
 TEST_P(BothSeparators, FixedFormRoundsAndAligns)
@@ -269,6 +271,25 @@ TEST(IntegerReading, RejectsEverythingElseWithTheExactMessage)
             EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
         }
     }
+}
+
+TEST(LocaleSettingsScope, NestedScopesRestoreWhatWasInForce)
+{
+    const LocaleSettings before = CurrentLocale();
+    {
+        ScopedLocaleSettings outer(LocaleSettings{',', "yyyy-MM-dd"});
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        EXPECT_TRUE(std::regex_match(CurrentDateText(), std::regex(R"(\d{4}-\d{2}-\d{2})"))) << CurrentDateText();
+        {
+            ScopedLocaleSettings inner('.');
+            EXPECT_EQ(FloatToText(1.5), "1.5");
+            EXPECT_EQ(CurrentLocale().shortDateFormat, "yyyy-MM-dd");
+        }
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        EXPECT_EQ(TextToFloat("2,5"), 2.5);
+    }
+    EXPECT_EQ(CurrentLocale().decimalSeparator, before.decimalSeparator);
+    EXPECT_EQ(CurrentLocale().shortDateFormat, before.shortDateFormat);
 }
 
 } // namespace

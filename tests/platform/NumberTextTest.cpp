@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <string>
 
 #include "platform/LocaleSettings.h"
@@ -19,6 +18,8 @@ std::string WithSeparator(std::string text, char separator)
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
 }
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 class BothSeparators : public ::testing::TestWithParam<char> {};
 
@@ -279,7 +280,10 @@ TEST(LocaleSettingsScope, NestedScopesRestoreWhatWasInForce)
     {
         ScopedLocaleSettings outer(LocaleSettings{',', "yyyy-MM-dd"});
         EXPECT_EQ(FloatToText(1.5), "1,5");
-        EXPECT_TRUE(std::regex_match(CurrentDateText(), std::regex(R"(\d{4}-\d{2}-\d{2})"))) << CurrentDateText();
+        const std::string date = CurrentDateText();
+        ASSERT_EQ(date.size(), 10u) << date;
+        for (std::size_t i = 0; i < date.size(); ++i)
+            EXPECT_TRUE(i == 4 || i == 7 ? date[i] == '-' : IsAsciiDigit(date[i])) << date;
         {
             ScopedLocaleSettings inner('.');
             EXPECT_EQ(FloatToText(1.5), "1.5");

@@ -11,13 +11,18 @@
 
 namespace fitrex {
 
-class FloatScope {
+namespace detail {
+// Saved before FloatScope's FloatCheck member clears the flags.
+struct SavedFloatFlags {
+    SavedFloatFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    fexcept_t saved_;
+};
+} // namespace detail
+
+class FloatScope : private detail::SavedFloatFlags {
 public:
-    FloatScope()
-    {
-        std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-        std::feclearexcept(FE_ALL_EXCEPT);
-    }
+    FloatScope() = default; // the base saves the caller's flags, check_ then clears them
+
     ~FloatScope()
     {
         // Faults still raised here end the run (an exception is on its way): keep them, and
@@ -37,8 +42,7 @@ public:
     void Clear() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 private:
-    fexcept_t saved_;
-    FloatCheck check_; // constructed after the flags were saved; its clearing is harmless
+    FloatCheck check_;
 };
 
 } // namespace fitrex

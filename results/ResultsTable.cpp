@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entry/ModelKinds.h"
 #include "entry/Workspace.h"
 #include "platform/NumberText.h"
 
@@ -35,13 +36,10 @@ const std::array<std::string_view, 21> FormulaLabels = {
 
 std::string_view ModelName(int modelKind)
 {
-    switch (modelKind) {
-    case 1: return "Регрессионные модели";
-    case 2: return "Множественная корреляция Y=F(X1,X2)";
-    case 3: return "Множественная корреляция Y=F(X1,X2,X3)";
-    case 4: return "Автокорреляция (параметр Y)";
-    default: return {};
-    }
+    // The same texts as the model selector of the data entry window.
+    if (modelKind < 1 || modelKind > static_cast<int>(ModelTexts.size()))
+        return {};
+    return ModelTexts[static_cast<std::size_t>(modelKind - 1)];
 }
 
 const std::string& ResultsTable::Cell(int column, int row) const

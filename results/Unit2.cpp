@@ -107,6 +107,9 @@ TForm2::TForm2(fitrex::UiServices& ui, TWorkspace& workspace, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFixedWidth(kLabel1Width);
     QFont hintFont = Label1->font();
+    // An Arial-metric face (Liberation Sans here): the hint must fit the label's fixed width,
+    // which the wider default face does not.
+    hintFont.setFamily(QStringLiteral("Arial"));
     hintFont.setBold(true);
     hintFont.setPixelSize(20);
     Label1->setFont(hintFont);

@@ -52,6 +52,17 @@ protected:
         return names;
     }
 
+    // Reads a child's report from its pipe and closes it.
+    static std::string ReadAllFrom(int fd)
+    {
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    }
+
     fs::path dir_;
 };
 
@@ -106,6 +117,61 @@ TEST_F(TextFileTest, OverwritingReplacesTheContentAndKeepsThePermissions)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(FolderContents(), std::vector<std::string>{"data.rtf"});
+}
+
+TEST_F(TextFileTest, SavingThroughALinkReplacesTheFileItPointsTo)
+{
+    const std::string target = PathOf("real.rtf");
+    const std::string link = PathOf("link.rtf");
+    WriteBytes(target, "old\r\n");
+    fs::create_symlink(target, link);
+    WriteTextFile(link, {"новое"});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "\xED\xEE\xE2\xEE\xE5\r\n");
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"link.rtf", "real.rtf"}));
+}
+
+// Replacing a file by renaming needs only the folder's permission; a file its user may not
+// write must still be refused. Root may write anything, so under root the save runs in a child
+// that has given up its privileges.
+TEST_F(TextFileTest, FileTheUserMayNotWriteIsRefused)
+{
+    const std::string path = PathOf("readonly.rtf");
+    const std::string old = "old\r\n";
+    WriteBytes(path, old);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string report;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            report = "could not drop privileges";
+        } else {
+            try {
+                WriteTextFile(path, {"new"});
+                report = "saved";
+            } catch (const FileError& e) {
+                report = std::string("FileError:") + e.what();
+            }
+        }
+        [[maybe_unused]] ssize_t n = ::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    const std::string report = ReadAllFrom(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    ASSERT_EQ(report.rfind("FileError:", 0), 0u) << report;
+    EXPECT_NE(report.find(path), std::string::npos) << report;
+    EXPECT_NE(report.find(std::strerror(EACCES)), std::string::npos) << report;
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"readonly.rtf"});
 }
 
 TEST_F(TextFileTest, EveryDefinedByteSurvivesDecodingAndEncoding)
@@ -243,11 +309,7 @@ TEST_F(TextFileTest, SaveThatRunsOutOfRoomLeavesTheOldFile)
         ::_exit(0);
     }
     ::close(pipeEnds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeEnds[0]);
+    const std::string report = ReadAllFrom(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child did not end normally";

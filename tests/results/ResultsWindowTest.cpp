@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -175,6 +176,9 @@ TEST_P(ResultsWindowTest, LayoutPerModel)
             for (int col = 0; col < 3; ++col)
                 EXPECT_EQ(form_.StringGrid1->ColWidth(col), c.widths[col]) << "column " << col;
             EXPECT_EQ(Text(form_.Label1), c.label1);
+            // The hint is read in full: the label's fixed width holds the text.
+            EXPECT_LE(QFontMetrics(form_.Label1->font()).horizontalAdvance(form_.Label1->text()),
+                      form_.Label1->contentsRect().width());
             EXPECT_EQ(Text(form_.Label2), c.label2);
             EXPECT_EQ(form_.SpeedButton2->isVisible(), c.plotShown);
             EXPECT_EQ(form_.SpeedButton2->isEnabled(), c.plotEnabled);

@@ -19,6 +19,8 @@ std::string WithSeparator(std::string text, char separator)
     return text;
 }
 
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 class BothSeparators : public ::testing::TestWithParam<char> {};
 
 // ---- General form --------------------------------------------------------------------------
@@ -117,8 +119,9 @@ const FixedCase kFixedCases[] = {
     {123456.789, 10, 5, "123456.78900"},
     {-1234.5, 4, 3, "-1234.500"},
     {1e20, 20, 10, "100000000000000000000.0000000000"},
-    // A negative number that rounds to zero shows as zero.
-    {-0.0001, 6, 3, " 0.000"},
+    // A negative number that rounds to zero keeps its sign; a negative zero has none.
+    {-0.0001, 6, 3, "-0.000"},
+    {-0.0, 6, 3, " 0.000"},
 };
 
 TEST_P(BothSeparators, FixedFormRoundsAndAligns)
@@ -269,6 +272,28 @@ TEST(IntegerReading, RejectsEverythingElseWithTheExactMessage)
             EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
         }
     }
+}
+
+TEST(LocaleSettingsScope, NestedScopesRestoreWhatWasInForce)
+{
+    const LocaleSettings before = CurrentLocale();
+    {
+        ScopedLocaleSettings outer(LocaleSettings{',', "yyyy-MM-dd"});
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        const std::string date = CurrentDateText();
+        ASSERT_EQ(date.size(), 10u) << date;
+        for (std::size_t i = 0; i < date.size(); ++i)
+            EXPECT_TRUE(i == 4 || i == 7 ? date[i] == '-' : IsAsciiDigit(date[i])) << date;
+        {
+            ScopedLocaleSettings inner('.');
+            EXPECT_EQ(FloatToText(1.5), "1.5");
+            EXPECT_EQ(CurrentLocale().shortDateFormat, "yyyy-MM-dd");
+        }
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        EXPECT_EQ(TextToFloat("2,5"), 2.5);
+    }
+    EXPECT_EQ(CurrentLocale().decimalSeparator, before.decimalSeparator);
+    EXPECT_EQ(CurrentLocale().shortDateFormat, before.shortDateFormat);
 }
 
 } // namespace

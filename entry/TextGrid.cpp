@@ -270,7 +270,9 @@ bool TTextGrid::eventFilter(QObject* watched, QEvent* event)
         QStyleOptionHeader option;
         option.initFrom(corner_);
         option.rect = corner_->rect();
+        // The button is disabled (no select-all), yet its text reads like the other headings.
         option.state = QStyle::State_Enabled | QStyle::State_Raised;
+        option.palette.setCurrentColorGroup(QPalette::Active);
         option.position = QStyleOptionHeader::OnlyOneSection;
         option.orientation = Qt::Horizontal;
         option.text = QString::fromStdString(model_->store.Cell(0, 0));

@@ -235,6 +235,29 @@ TEST_P(DataEntryWindow, SpinBoxNumbersOnlyTheLastRowAndTheOnePast)
         EXPECT_EQ(Cell(0, row), "") << row;
 }
 
+TEST_P(DataEntryWindow, TypedRowCountIsBroughtIntoRange)
+{
+    struct Case {
+        const char* typed;
+        int count;
+    };
+    const Case cases[] = {{"50", 50}, {"5000", 1000}, {"1", 3}, {"-", 3}, {"", 3}, {"12", 12}};
+    auto* line = form->SpinEdit1->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->SpinEdit1->setValue(7);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        for (const char* p = c.typed; *p; ++p)
+            Type(line, QChar(*p));
+        EXPECT_EQ(Workspace.Count, c.count);
+        EXPECT_EQ(form->StringGrid1->RowCount(), c.count + 1);
+        form->SpinEdit1->interpretText();
+        EXPECT_EQ(form->SpinEdit1->text(), QString::number(c.count));
+    }
+}
+
 TEST_P(DataEntryWindow, SpinBoxKeepsItsRange)
 {
     form->SpinEdit1->setValue(5000);

@@ -177,8 +177,20 @@ TTextGrid::~TTextGrid() = default;
 
 int TTextGrid::ColCount() const { return model_->cols; }
 int TTextGrid::RowCount() const { return model_->rows; }
-void TTextGrid::SetColCount(int count) { model_->Resize(count, model_->rows); }
+void TTextGrid::SetColCount(int count)
+{
+    model_->Resize(count, model_->rows);
+    ReselectCurrentRow();
+}
+
 void TTextGrid::SetRowCount(int count) { model_->Resize(model_->cols, count); }
+
+void TTextGrid::ReselectCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (selectionBehavior() == QAbstractItemView::SelectRows && current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 const std::string& TTextGrid::Cell(int col, int row) const { return model_->store.Cell(col, row); }
 

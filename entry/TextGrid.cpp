@@ -177,8 +177,20 @@ TTextGrid::~TTextGrid() = default;
 
 int TTextGrid::ColCount() const { return model_->cols; }
 int TTextGrid::RowCount() const { return model_->rows; }
-void TTextGrid::SetColCount(int count) { model_->Resize(count, model_->rows); }
+void TTextGrid::SetColCount(int count)
+{
+    model_->Resize(count, model_->rows);
+    ReselectCurrentRow();
+}
+
 void TTextGrid::SetRowCount(int count) { model_->Resize(model_->cols, count); }
+
+void TTextGrid::ReselectCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (selectionBehavior() == QAbstractItemView::SelectRows && current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 const std::string& TTextGrid::Cell(int col, int row) const { return model_->store.Cell(col, row); }
 
@@ -270,7 +282,9 @@ bool TTextGrid::eventFilter(QObject* watched, QEvent* event)
         QStyleOptionHeader option;
         option.initFrom(corner_);
         option.rect = corner_->rect();
+        // The button is disabled (no select-all), yet its text reads like the other headings.
         option.state = QStyle::State_Enabled | QStyle::State_Raised;
+        option.palette.setCurrentColorGroup(QPalette::Active);
         option.position = QStyleOptionHeader::OnlyOneSection;
         option.orientation = Qt::Horizontal;
         option.text = QString::fromStdString(model_->store.Cell(0, 0));

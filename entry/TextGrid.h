@@ -73,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A row selection covers the columns that existed when it was made; after the grid grows,
+    // the selected row is selected again across all of them.
+    void ReselectCurrentRow();
     TTextGridModel* model_;
     class QAbstractButton* corner_ = nullptr;
 };

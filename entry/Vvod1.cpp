@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <algorithm>
 
 #include "entry/CalculationRun.h"
 #include "entry/DataTable.h"
@@ -47,6 +48,32 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, int w, int h)
     label->setGeometry(x, y, w, h);
     return label;
 }
+
+// The row-count spin box takes whatever whole number is typed: a value outside the range is
+// brought to the nearer bound at once, and a text without a number counts as the lower bound.
+class TRowCountSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (!c.isDigit() && c != ' ' && c != '+' && c != '-')
+                return QValidator::Invalid;
+        return QValidator::Acceptable;
+    }
+
+    int valueFromText(const QString& text) const override
+    {
+        int value = 0;
+        if (!fitrex::TryTextToInt(text.toStdString(), value))
+            return minimum();
+        return std::clamp(value, minimum(), maximum());
+    }
+
+    void fixup(QString& input) const override { input = textFromValue(valueFromText(input)); }
+};
 
 constexpr int ClientWidth = 632;
 constexpr int ClientHeight = 411;
@@ -94,7 +121,7 @@ TForm1::TForm1(fitrex::UiServices& ui, const TMonotonicClock& clock, QWidget* pa
     Edit1 = new QLineEdit(Panel2);
     Edit1->setGeometry(12, 30, 190, 26);
     Label2 = MakeLabel(Panel2, "Количество данных", 12, 70, 190, 18);
-    SpinEdit1 = new QSpinBox(Panel2);
+    SpinEdit1 = new TRowCountSpinBox(Panel2);
     SpinEdit1->setGeometry(12, 90, 100, 26);
     SpinEdit1->setRange(3, MaxDataRows);
     SpinEdit1->setValue(3);

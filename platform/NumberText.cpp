@@ -230,10 +230,9 @@ std::string FormatFixed(double value, int width, int decimals, char decimalSepar
         text = NonFiniteText(value);
     } else {
         text = FixedMagnitude(std::fabs(value), decimals);
-        // A negative value that rounds to zero shows as zero: "-0.000" is no number a reader
-        // would expect.
-        const bool allZero = text.find_first_not_of("0.") == std::string::npos;
-        if (value < 0 && !allZero)
+        // As printf does, a negative value keeps its sign even when it rounds to zero
+        // ("-0.000" tells the reader the value lies just below zero); a negative zero is zero.
+        if (value < 0)
             text.insert(text.begin(), '-');
         if (decimalSeparator != '.') {
             const std::size_t point = text.find('.');

@@ -6,12 +6,16 @@
 // ("1E20", "1,5E-5", never a "+"), else plain ("0,00012", "123", "12,5"); "-" for negatives.
 //
 // Fixed form (FormatFixed, FormatInt, FormatField): printf-style "%W.Pf" / "%Wd": rounded to P
-// decimals, exact ties away from zero (0.125 -> "0.13"), right-aligned with blanks in at least W
-// characters; a wider number takes the room it needs.
+// decimals, exact ties away from zero (0.125 -> "0.13"; 2.675, stored just below, -> "2.67"),
+// right-aligned with blanks in at least W characters; a wider number takes the room it needs.
+// A negative value keeps its "-" even when it rounds to zero ("-0.000"), as printf does.
 //
 // Reading (TextToFloat, TextToInt): optional blanks, optional "+"/"-", digits, optionally the
 // separator and digits, optionally "E"/"e" with optional sign and digits, optional blanks,
-// nothing else; the value must lie in the double range. Failure throws ConversionError with
+// nothing else (so ".5" and "5." are refused: digits must stand on both sides of the
+// separator). Blanks are spaces. A value beyond the double range fails; one too small for it
+// reads as the nearest subnormal or zero. Whole numbers: optional leading blanks, an optional
+// sign and digits, in the int range. Failure throws ConversionError with
 // "'<text>' is not a valid floating point value" / "'<text>' is not a valid integer value".
 #include <string>
 #include <string_view>

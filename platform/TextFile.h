@@ -12,7 +12,9 @@ namespace fitrex {
 // that Windows-1251 cannot hold throws FileError naming it, before anything is written), then
 // written to a temporary file in the target's folder, flushed, and renamed over the target.
 // A failure at any step throws FileError (the system's reason and the file name) and leaves
-// the old file exactly as it was. Destroying an uncommitted writer writes nothing.
+// the old file exactly as it was. The new file keeps the old one's permissions; a file the user
+// may not write is refused, and saving through a symbolic link replaces the file it points to.
+// Destroying an uncommitted writer writes nothing.
 class TextFileWriter {
 public:
     explicit TextFileWriter(std::string path);

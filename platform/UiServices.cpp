@@ -13,6 +13,17 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 QString BoxTitle() { return QGuiApplication::applicationDisplayName(); }
 
+// A box belongs to the window the user is looking at (a modal results window, say), so that it
+// is centred over it; the main window is the fallback.
+QWidget* Owner(QWidget* fallback)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return fallback;
+}
+
 std::optional<std::string> AskFileName(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
@@ -52,7 +63,7 @@ void QtUiServices::ShowMessage(MessageKind kind, const std::string& text, Messag
 {
     const QMessageBox::Icon icon = kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information;
     const QMessageBox::StandardButton only = button == MessageButton::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
-    QMessageBox box(icon, BoxTitle(), ToQt(text), only, parent_);
+    QMessageBox box(icon, BoxTitle(), ToQt(text), only, Owner(parent_));
     box.setDefaultButton(only);
     box.setEscapeButton(only);
     box.exec();
@@ -60,18 +71,18 @@ void QtUiServices::ShowMessage(MessageKind kind, const std::string& text, Messag
 
 void QtUiServices::ShowError(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, BoxTitle(), ToQt(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Critical, BoxTitle(), ToQt(text), QMessageBox::Ok, Owner(parent_));
     box.exec();
 }
 
 std::optional<std::string> QtUiServices::AskOpenFileName(const FileDialogRequest& request)
 {
-    return AskFileName(parent_, request, QFileDialog::AcceptOpen);
+    return AskFileName(Owner(parent_), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtUiServices::AskSaveFileName(const FileDialogRequest& request)
 {
-    return AskFileName(parent_, request, QFileDialog::AcceptSave);
+    return AskFileName(Owner(parent_), request, QFileDialog::AcceptSave);
 }
 
 int QtUiServices::ShowModal(QDialog& dialog) { return dialog.exec(); }

@@ -136,6 +136,19 @@ TEST(TextGrid, RowSelectionFollowsKeysAndIsSignalled)
     EXPECT_TRUE(grid.selectionModel()->isRowSelected(2, {}));
 }
 
+TEST(TextGrid, RowSelectionCoversColumnsAddedAfterIt)
+{
+    // The results window selects its first row before a new layout widens the table.
+    TTextGrid grid(TTextGrid::Mode::RowSelect);
+    grid.SetColCount(2);
+    grid.SetRowCount(4);
+    grid.SetRow(2);
+    grid.SetColCount(11);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 10);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
+}
+
 TEST(TextGrid, ClickIsSignalledAlsoOnTheCurrentCell)
 {
     TTextGrid grid(TTextGrid::Mode::RowSelect);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cfenv>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/LocaleSettings.h"
@@ -18,6 +23,8 @@ std::string WithSeparator(std::string text, char separator)
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
 }
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 class BothSeparators : public ::testing::TestWithParam<char> {};
 
@@ -77,6 +84,26 @@ TEST_P(BothSeparators, GeneralFormFollowsTheLayoutRules)
     }
 }
 
+// Fifteen significant digits always survive a trip through a double, so reading the general
+// form back and writing it again must give the same text, whatever layout the exponent chose.
+TEST_P(BothSeparators, GeneralFormReadsBackToItself)
+{
+    const char separator = GetParam();
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::bernoulli_distribution negative(0.5);
+    for (int i = 0; i < 20000; ++i) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (negative(random))
+            value = -value;
+        const std::string text = FloatToText(value, separator);
+        const double back = TextToFloat(text, separator);
+        ASSERT_NEAR(back, value, std::fabs(value) * 1e-14) << text;
+        ASSERT_EQ(FloatToText(back, separator), text) << std::hexfloat << value;
+    }
+}
+
 // ---- Fixed form ----------------------------------------------------------------------------
 
 struct FixedCase {
@@ -117,8 +144,9 @@ const FixedCase kFixedCases[] = {
     {123456.789, 10, 5, "123456.78900"},
     {-1234.5, 4, 3, "-1234.500"},
     {1e20, 20, 10, "100000000000000000000.0000000000"},
-    // A negative number that rounds to zero shows as zero.
-    {-0.0001, 6, 3, " 0.000"},
+    // A negative number that rounds to zero keeps its sign; a negative zero has none.
+    {-0.0001, 6, 3, "-0.000"},
+    {-0.0, 6, 3, " 0.000"},
 };
 
 TEST_P(BothSeparators, FixedFormRoundsAndAligns)
@@ -133,6 +161,45 @@ TEST_P(BothSeparators, FixedFormRoundsAndAligns)
         const std::string field = "%" + std::to_string(c.width) + "." + std::to_string(c.decimals) + "f";
         EXPECT_EQ(FormatField(field, c.value), expected) << field << " of " << c.value;
     }
+}
+
+// Against an independent reference over many values: the C library prints the exact decimal
+// expansion of a double, so whether a value is a true tie can be read off its digits. Off ties
+// the fixed form must agree with printf (correct rounding); on ties printf rounds to even, the
+// fixed form away from zero.
+TEST(FixedForm, AgreesWithTheExactDecimalExpansion)
+{
+    std::mt19937_64 random(20261221);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-8, 12);
+    std::uniform_int_distribution<int> places(0, 10);
+    std::vector<std::pair<double, int>> cases;
+    for (int i = 0; i < 20000; ++i)
+        cases.emplace_back(mantissa(random) * std::pow(10.0, exponent(random)), places(random));
+    // True ties: odd multiples of 2^-(d+1).
+    std::uniform_int_distribution<long long> odd(-2000000, 2000000);
+    for (int i = 0; i < 5000; ++i) {
+        const int d = places(random);
+        cases.emplace_back(std::ldexp(static_cast<double>(2 * odd(random) + 1), -(d + 1)), d);
+    }
+    int ties = 0;
+    for (const auto& [value, d] : cases) {
+        char exact[1200];
+        std::snprintf(exact, sizeof exact, "%.1100f", value);
+        const std::string digits = exact;
+        const std::string rest = digits.substr(digits.find('.') + 1 + static_cast<std::size_t>(d));
+        const bool tie = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+        ties += tie;
+        // glibc's printf rounds in the current rounding mode: directed away from zero, a tie
+        // goes away from zero.
+        char expected[400];
+        if (tie)
+            std::fesetround(value < 0 ? FE_DOWNWARD : FE_UPWARD);
+        std::snprintf(expected, sizeof expected, "%12.*f", d, value);
+        std::fesetround(FE_TONEAREST);
+        ASSERT_EQ(FormatFixed(value, 12, d, '.'), expected) << std::hexfloat << value << " with " << d << " decimals";
+    }
+    EXPECT_GT(ties, 4000) << "the reference found too few ties to test them";
 }
 
 TEST(FixedForm, WholeNumbersAlignRight)
@@ -269,6 +336,28 @@ TEST(IntegerReading, RejectsEverythingElseWithTheExactMessage)
             EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
         }
     }
+}
+
+TEST(LocaleSettingsScope, NestedScopesRestoreWhatWasInForce)
+{
+    const LocaleSettings before = CurrentLocale();
+    {
+        ScopedLocaleSettings outer(LocaleSettings{',', "yyyy-MM-dd"});
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        const std::string date = CurrentDateText();
+        ASSERT_EQ(date.size(), 10u) << date;
+        for (std::size_t i = 0; i < date.size(); ++i)
+            EXPECT_TRUE(i == 4 || i == 7 ? date[i] == '-' : IsAsciiDigit(date[i])) << date;
+        {
+            ScopedLocaleSettings inner('.');
+            EXPECT_EQ(FloatToText(1.5), "1.5");
+            EXPECT_EQ(CurrentLocale().shortDateFormat, "yyyy-MM-dd");
+        }
+        EXPECT_EQ(FloatToText(1.5), "1,5");
+        EXPECT_EQ(TextToFloat("2,5"), 2.5);
+    }
+    EXPECT_EQ(CurrentLocale().decimalSeparator, before.decimalSeparator);
+    EXPECT_EQ(CurrentLocale().shortDateFormat, before.shortDateFormat);
 }
 
 } // namespace

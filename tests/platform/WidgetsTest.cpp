@@ -136,6 +136,28 @@ TEST_P(KeyMapping, TableViewCellEditor)
     EXPECT_EQ(Text(model->data(index).toString()), c.shown);
 }
 
+// Typing into the grid itself opens the editor with that first key, which must be mapped too.
+TEST_P(KeyMapping, TypingIntoTheGridOpensTheEditorWithTheMappedKey)
+{
+    const KeyCase& c = GetParam();
+    ScopedLocaleSettings locale(c.separator);
+    auto* table = new QTableWidget(2, 2, window_.get());
+    table->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    table->setItem(0, 0, new QTableWidgetItem());
+    layout_->addWidget(table);
+    DecimalSeparatorFilter::InstallOn(window_.get());
+    Show();
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    const std::string typed = c.typed;
+    QTest::keyClick(table, typed[0]);
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "typing did not open the cell editor";
+    QTest::keyClicks(editor, QString::fromStdString(typed.substr(1)));
+    CommitEditor(editor);
+    EXPECT_EQ(Text(table->item(0, 0)->text()), c.shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping, ::testing::ValuesIn(kKeyCases));
 
 // A window outside the filtered one is not affected.

@@ -82,21 +82,23 @@ public:
     double GetG(int Formula) const { return ErrG[Formula]; }
 
 private:
-    // The steps of Fit: zero guard, linearisation and the family solver of one formula.
-    bool FitFormula(int Formula);
-    bool FitLinear(int Formula);
-    bool FitQuadratic(int Formula);
-    bool FitCubic();
-
-    // What a run computes once for all formulas: the transforms of every observation and the
-    // sums over one transform (PairRegression.cpp). Set only while Fit runs.
+    // The steps of Fit (PairRegression.cpp). A run computes the transforms of every
+    // observation and the sums over one transform once for all formulas; each formula's
+    // domain check and solver (FitFormula: FitLinear, FitQuadratic, FitCubic) then read them,
+    // the fitted values of all formulas run side by side (FittedValues), and FinishFormula
+    // turns each formula's sum of squares into R and G.
     struct Transforms;
     struct SharedSums;
     void PrepareTransforms(Transforms& t);
     void PrepareSums(const Transforms& t, SharedSums& s);
+    bool FitFormula(int Formula);
+    bool FitLinear(int Formula);
+    bool FitQuadratic(int Formula);
+    bool FitCubic();
     void FittedValues(int first, int last);
     bool FinishFormula(int Formula);
     void StoreFittedValues(int Formula);
+    // Set only while Fit runs.
     Transforms* Shared_ = nullptr;
     SharedSums* Sums_ = nullptr;
     bool FittedAllAtOnce_ = false;

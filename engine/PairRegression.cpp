@@ -111,10 +111,6 @@ bool TFitrexOll::PutPoint(int Index, double y, double x)
     return true;
 }
 
-namespace {
-
-} // namespace
-
 bool TFitrexOll::Fit(int Formula)
 {
     using namespace fitrex::engine_texts;

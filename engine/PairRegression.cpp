@@ -395,7 +395,8 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
         }
         s.s1[k] = a1, s.s2[k] = a2, s.s3[k] = a3, s.s4[k] = a4;
     };
-    // T sums of one to three formulas over the same u.
+    // T1, T2 of one to three formulas over the same u. T0 = Σ v is the Sy of the formula's Y'
+    // (the same values summed in the same order).
     auto tSums = [&](XKind k, std::initializer_list<std::pair<int, const double*>> formulas) {
         const double* u = s.u[k].data();
         int f[3] = {0, 0, 0};
@@ -404,27 +405,27 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
         for (const auto& [formula, values] : formulas)
             f[count] = formula, v[count++] = values;
         const double *v0 = v[0], *v1 = v[1], *v2 = v[2];
-        double r0[3] = {}, r1[3] = {}, r2[3] = {};
+        double r1[3] = {}, r2[3] = {};
         if (count == 3) {
-            double a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0, c0 = 0, c1 = 0, c2 = 0;
+            double a1 = 0, a2 = 0, b1 = 0, b2 = 0, c1 = 0, c2 = 0;
             for (int i = 0; i < n; ++i) {
                 const double w = u[i], w2 = w * w;
-                a0 += v0[i], a1 += w * v0[i], a2 += w2 * v0[i];
-                b0 += v1[i], b1 += w * v1[i], b2 += w2 * v1[i];
-                c0 += v2[i], c1 += w * v2[i], c2 += w2 * v2[i];
+                a1 += w * v0[i], a2 += w2 * v0[i];
+                b1 += w * v1[i], b2 += w2 * v1[i];
+                c1 += w * v2[i], c2 += w2 * v2[i];
             }
-            r0[0] = a0, r1[0] = a1, r2[0] = a2, r0[1] = b0, r1[1] = b1, r2[1] = b2, r0[2] = c0, r1[2] = c1, r2[2] = c2;
+            r1[0] = a1, r2[0] = a2, r1[1] = b1, r2[1] = b2, r1[2] = c1, r2[2] = c2;
         } else {
-            double a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+            double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
             for (int i = 0; i < n; ++i) {
                 const double w = u[i], w2 = w * w;
-                a0 += v0[i], a1 += w * v0[i], a2 += w2 * v0[i];
-                b0 += v1[i], b1 += w * v1[i], b2 += w2 * v1[i];
+                a1 += w * v0[i], a2 += w2 * v0[i];
+                b1 += w * v1[i], b2 += w2 * v1[i];
             }
-            r0[0] = a0, r1[0] = a1, r2[0] = a2, r0[1] = b0, r1[1] = b1, r2[1] = b2;
+            r1[0] = a1, r2[0] = a2, r1[1] = b1, r2[1] = b2;
         }
         for (int j = 0; j < count; ++j)
-            s.t0[f[j]] = r0[j], s.t1[f[j]] = r1[j], s.t2[f[j]] = r2[j];
+            s.t0[f[j]] = s.sy[kShapes[f[j]].y], s.t1[f[j]] = r1[j], s.t2[f[j]] = r2[j];
     };
     powers(kX);
     tSums(kX, {{12, y}, {13, ySquared}, {14, invY}});

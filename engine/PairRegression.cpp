@@ -185,10 +185,10 @@ bool TFitrexOll::Fit(int Formula)
         // A fault in the fitted values shows in the sums of squares, which Finish checks.
         if (fp.Faulted())
             fp.Clear();
+        // Finishing takes square roots of values already checked and exp(a) for a <= 709:
+        // it raises no fault of its own.
         for (int k = first; k <= last; ++k) {
             const bool ok = sums.solution[k].solved && FinishFormula(k);
-            if (fp.Faulted())
-                fp.Clear();
             if (!ok) {
                 Valid[k] = false;
                 if (Formula != 0)

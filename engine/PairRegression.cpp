@@ -50,6 +50,11 @@ constexpr FormulaShape kShapes[22] = {
     {kX, kY},                                                                        // 21
 };
 
+// Two Doubles in one register: two independent sums advance together, each lane doing
+// exactly the scalar operations.
+using V2 = double __attribute__((vector_size(16)));
+inline V2 Both(double v) { return V2{v, v}; }
+
 bool AllFinite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -287,77 +292,67 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
     const double* ySquared = t.ySquared.data();
     const double* xTimesY = t.xTimesY.data();
 
-    // Two-coefficient family: Sx, Sxx per X', Sxy per formula.
+    // Two-coefficient family: Sx, Sxx per X', Sxy per formula. Two sums share one register
+    // where they can (lane by lane the same operations, so the same values).
     {
-        double sx = 0, sxx = 0, c1 = 0, c2 = 0, c6 = 0, c10 = 0;
+        V2 c1c2 = {}, c6c10 = {};
+        double sx = 0, sxx = 0;
         for (int i = 0; i < n; ++i) {
             const double u = x[i];
+            const V2 uu = Both(u);
             sx += u;
             sxx += u * u;
-            c1 += u * y[i];
-            c2 += u * invY[i];
-            c6 += u * lnY[i];
-            c10 += u * xOverY[i];
+            c1c2 += uu * V2{y[i], invY[i]};
+            c6c10 += uu * V2{lnY[i], xOverY[i]};
         }
         s.sx[kX] = sx, s.sxx[kX] = sxx;
-        s.sxy[1] = c1, s.sxy[2] = c2, s.sxy[6] = c6, s.sxy[10] = c10;
+        s.sxy[1] = c1c2[0], s.sxy[2] = c1c2[1], s.sxy[6] = c6c10[0], s.sxy[10] = c6c10[1];
     }
     {
         const double* ln = t.lnX.data();
-        double sx = 0, sxx = 0, c3 = 0, c7 = 0, c11 = 0;
+        V2 c3c7 = {};
+        double sx = 0, sxx = 0, c11 = 0;
         for (int i = 0; i < n; ++i) {
             const double u = ln[i];
             sx += u;
             sxx += u * u;
-            c3 += u * y[i];
-            c7 += u * lnY[i];
+            c3c7 += Both(u) * V2{y[i], lnY[i]};
             c11 += u * yOverX[i];
         }
         s.sx[kLnX] = sx, s.sxx[kLnX] = sxx;
-        s.sxy[3] = c3, s.sxy[7] = c7, s.sxy[11] = c11;
+        s.sxy[3] = c3c7[0], s.sxy[7] = c3c7[1], s.sxy[11] = c11;
     }
     {
         const double* inv = t.invX.data();
         const double* en = t.expNegX.data();
-        double sx = 0, sxx = 0, c4 = 0, c5 = 0, c8 = 0, ex = 0, exx = 0, c9 = 0;
+        V2 sums1 = {}, sums2 = {}, c4c5 = {}, c8c9 = {};
         for (int i = 0; i < n; ++i) {
-            const double u = inv[i], e = en[i];
-            sx += u;
-            sxx += u * u;
-            c4 += u * y[i];
-            c5 += u * invY[i];
-            c8 += u * lnY[i];
-            ex += e;
-            exx += e * e;
-            c9 += e * invY[i];
+            const V2 u = {inv[i], en[i]};
+            sums1 += u;
+            sums2 += u * u;
+            c4c5 += Both(inv[i]) * V2{y[i], invY[i]};
+            c8c9 += u * V2{lnY[i], invY[i]};
         }
-        s.sx[kInvX] = sx, s.sxx[kInvX] = sxx;
-        s.sx[kExpNegX] = ex, s.sxx[kExpNegX] = exx;
-        s.sxy[4] = c4, s.sxy[5] = c5, s.sxy[8] = c8, s.sxy[9] = c9;
+        s.sx[kInvX] = sums1[0], s.sxx[kInvX] = sums2[0];
+        s.sx[kExpNegX] = sums1[1], s.sxx[kExpNegX] = sums2[1];
+        s.sxy[4] = c4c5[0], s.sxy[5] = c4c5[1], s.sxy[8] = c8c9[0], s.sxy[9] = c8c9[1];
     }
     // Sy, Syy per Y'.
-    {
-        double a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
+    auto plainSums = [&](YKind k0, YKind k1, YKind k2, YKind k3) {
+        const double *v0 = t.y[k0], *v1 = t.y[k1], *v2 = t.y[k2], *v3 = t.y[k3];
+        V2 a01 = {}, b01 = {}, a23 = {}, b23 = {};
         for (int i = 0; i < n; ++i) {
-            a0 += y[i], b0 += y[i] * y[i];
-            a1 += invY[i], b1 += invY[i] * invY[i];
-            a2 += lnY[i], b2 += lnY[i] * lnY[i];
-            a3 += lgY[i], b3 += lgY[i] * lgY[i];
+            const V2 p = {v0[i], v1[i]}, q = {v2[i], v3[i]};
+            a01 += p;
+            b01 += p * p;
+            a23 += q;
+            b23 += q * q;
         }
-        s.sy[kY] = a0, s.syy[kY] = b0, s.sy[kInvY] = a1, s.syy[kInvY] = b1;
-        s.sy[kLnY] = a2, s.syy[kLnY] = b2, s.sy[kLgY] = a3, s.syy[kLgY] = b3;
-    }
-    {
-        double a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
-        for (int i = 0; i < n; ++i) {
-            a0 += xOverY[i], b0 += xOverY[i] * xOverY[i];
-            a1 += yOverX[i], b1 += yOverX[i] * yOverX[i];
-            a2 += ySquared[i], b2 += ySquared[i] * ySquared[i];
-            a3 += xTimesY[i], b3 += xTimesY[i] * xTimesY[i];
-        }
-        s.sy[kXOverY] = a0, s.syy[kXOverY] = b0, s.sy[kYOverX] = a1, s.syy[kYOverX] = b1;
-        s.sy[kYSquared] = a2, s.syy[kYSquared] = b2, s.sy[kXTimesY] = a3, s.syy[kXTimesY] = b3;
-    }
+        s.sy[k0] = a01[0], s.syy[k0] = b01[0], s.sy[k1] = a01[1], s.syy[k1] = b01[1];
+        s.sy[k2] = a23[0], s.syy[k2] = b23[0], s.sy[k3] = a23[1], s.syy[k3] = b23[1];
+    };
+    plainSums(kY, kInvY, kLnY, kLgY);
+    plainSums(kXOverY, kYOverX, kYSquared, kXTimesY);
     s.varianceY = static_cast<double>((s.syy[kY] - static_cast<LD>(s.sy[kY]) * s.sy[kY] / n) / (n - 1));
 
     // Polynomial families: u = X' - min X', its power sums and each formula's T0, T1, T2.
@@ -406,24 +401,19 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
             f[count] = formula, v[count++] = values;
         const double *v0 = v[0], *v1 = v[1], *v2 = v[2];
         double r1[3] = {}, r2[3] = {};
-        if (count == 3) {
-            double a1 = 0, a2 = 0, b1 = 0, b2 = 0, c1 = 0, c2 = 0;
-            for (int i = 0; i < n; ++i) {
-                const double w = u[i], w2 = w * w;
-                a1 += w * v0[i], a2 += w2 * v0[i];
-                b1 += w * v1[i], b2 += w2 * v1[i];
-                c1 += w * v2[i], c2 += w2 * v2[i];
+        V2 t1 = {}, t2 = {};
+        double c1 = 0, c2 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = u[i], w2 = w * w;
+            const V2 p = {v0[i], v1[i]};
+            t1 += Both(w) * p;
+            t2 += Both(w2) * p;
+            if (count == 3) {
+                c1 += w * v2[i];
+                c2 += w2 * v2[i];
             }
-            r1[0] = a1, r2[0] = a2, r1[1] = b1, r2[1] = b2, r1[2] = c1, r2[2] = c2;
-        } else {
-            double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
-            for (int i = 0; i < n; ++i) {
-                const double w = u[i], w2 = w * w;
-                a1 += w * v0[i], a2 += w2 * v0[i];
-                b1 += w * v1[i], b2 += w2 * v1[i];
-            }
-            r1[0] = a1, r2[0] = a2, r1[1] = b1, r2[1] = b2;
         }
+        r1[0] = t1[0], r2[0] = t2[0], r1[1] = t1[1], r2[1] = t2[1], r1[2] = c1, r2[2] = c2;
         for (int j = 0; j < count; ++j)
             s.t0[f[j]] = s.sy[kShapes[f[j]].y], s.t1[f[j]] = r1[j], s.t2[f[j]] = r2[j];
     };
@@ -778,19 +768,18 @@ void FillFitted(const Solution& s, const Columns& c, int n, double* f)
 // Σ(Y - ŷ)² of eight formulas at once, each in index order.
 void SumsOfSquares(const double* y, const double* const f[8], int n, double out[8])
 {
-    double a0 = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0;
+    V2 a01 = {}, a23 = {}, a45 = {}, a67 = {};
     for (int i = 0; i < n; ++i) {
-        const double v = y[i];
-        a0 += (v - f[0][i]) * (v - f[0][i]);
-        a1 += (v - f[1][i]) * (v - f[1][i]);
-        a2 += (v - f[2][i]) * (v - f[2][i]);
-        a3 += (v - f[3][i]) * (v - f[3][i]);
-        a4 += (v - f[4][i]) * (v - f[4][i]);
-        a5 += (v - f[5][i]) * (v - f[5][i]);
-        a6 += (v - f[6][i]) * (v - f[6][i]);
-        a7 += (v - f[7][i]) * (v - f[7][i]);
+        const V2 v = Both(y[i]);
+        const V2 d01 = v - V2{f[0][i], f[1][i]}, d23 = v - V2{f[2][i], f[3][i]};
+        const V2 d45 = v - V2{f[4][i], f[5][i]}, d67 = v - V2{f[6][i], f[7][i]};
+        a01 += d01 * d01;
+        a23 += d23 * d23;
+        a45 += d45 * d45;
+        a67 += d67 * d67;
     }
-    out[0] = a0, out[1] = a1, out[2] = a2, out[3] = a3, out[4] = a4, out[5] = a5, out[6] = a6, out[7] = a7;
+    out[0] = a01[0], out[1] = a01[1], out[2] = a23[0], out[3] = a23[1];
+    out[4] = a45[0], out[5] = a45[1], out[6] = a67[0], out[7] = a67[1];
 }
 
 } // namespace

@@ -6,10 +6,16 @@
 #include <memory>
 
 #include "engine/Mathlib1.h"
+#include "tests/engine/ReferencePairFit.h"
 
 namespace {
 
-double Noise(int i) { return 0.05 * std::sin(12.9898 * i) * 43758.5453 - std::floor(0.05 * std::sin(12.9898 * i) * 43758.5453) - 0.5; }
+// A deterministic wobble in [-0.5, 0.5).
+double Noise(int i)
+{
+    const double v = std::sin(12.9898 * i) * 43758.5453;
+    return v - std::floor(v) - 0.5;
+}
 
 void FillPairs(TFitrexOll& f, int n)
 {
@@ -34,6 +40,23 @@ void BM_FitAllFormulas(benchmark::State& state)
     state.counters["formulas_fitted"] = valid;
 }
 BENCHMARK(BM_FitAllFormulas)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same data through the plain evaluation (every formula on its own, extended precision
+// throughout) that the tests use as the yardstick: what the shared sums save.
+void BM_PlainExtendedFit(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto f = std::make_unique<ReferencePairFit>();
+    for (int i = 0; i < n; ++i) {
+        const double x = 1 + 9.0 * i / n;
+        f->X[i] = x;
+        f->Y[i] = 2 + 3 * std::log(x) + 0.3 * x + 0.2 * Noise(i);
+    }
+    f->Count = n;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f->Fit());
+}
+BENCHMARK(BM_PlainExtendedFit)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CalcThree(benchmark::State& state)
 {

@@ -635,17 +635,21 @@ inline __attribute__((always_inline)) double Fitted(const Solution& s, const Poi
         return p.lnX * (s.b * x) + s.a * x;
     if constexpr (k == 12)
         return Quad(s, p.uX);
+    // The selects below compute every branch without a fault, so that the loops over the
+    // points can run several at a time.
     if constexpr (k == 13) {
         const double q = Quad(s, p.uX);
-        return q > 0 ? std::sqrt(q) : 0; // q <= 0 fails the formula (see FittedValues)
+        return std::sqrt(q > 0 ? q : 0); // q <= 0 fails the formula (see FittedValues)
     }
     if constexpr (k == 14) {
         const double q = Quad(s, p.uX);
-        return q == 0 ? 1e15 : 1 / q;
+        const double r = 1 / (q == 0 ? 1 : q);
+        return q == 0 ? 1e15 : r;
     }
     if constexpr (k == 15) {
+        // For q = 0 the value is x / 1e-15 in extended precision: FittedValues puts it in.
         const double q = Quad(s, p.uX);
-        return q == 0 ? static_cast<double>(x / static_cast<LD>(1e-15L)) : x / q;
+        return x / (q == 0 ? 1 : q);
     }
     if constexpr (k == 16)
         return s.a / x + s.b + s.c * x;
@@ -659,6 +663,9 @@ inline __attribute__((always_inline)) double Fitted(const Solution& s, const Poi
     }
     return 0;
 }
+
+// Formula 15 at a point where a + b x + c x² is exactly 0: x / 1e-15, divided in extended.
+double AtZeroDenominator15(double x) { return static_cast<double>(x / static_cast<LD>(1e-15L)); }
 
 // The same for a formula chosen at run time (one formula's values, not a hot loop).
 double FittedAt(int k, const Solution& s, const Point& p)
@@ -675,7 +682,7 @@ double FittedAt(int k, const Solution& s, const Point& p)
     case 12: return Fitted<12>(s, p);
     case 13: return Fitted<13>(s, p);
     case 14: return Fitted<14>(s, p);
-    case 15: return Fitted<15>(s, p);
+    case 15: return Quad(s, p.uX) == 0 ? AtZeroDenominator15(p.x) : Fitted<15>(s, p);
     case 16: return Fitted<16>(s, p);
     case 19: return Fitted<19>(s, p);
     case 20: return Fitted<20>(s, p);
@@ -714,9 +721,10 @@ bool UsesExp(int k) { return (k >= 6 && k <= 8) || k == 17 || k == 18; }
 // The exponent of formula k's fitted value at every point, then exp of it, then ŷ; false
 // when the guard fails at some point (the formula fails, whichever point it is).
 template <int k>
-bool FillFittedByExp(const Solution& s, const double* x, const double* lnX, const double* uX, const double* uLgX,
-                     int n, double* f)
+bool FillFittedByExp(const Solution& solution, const double* x, const double* lnX, const double* uX,
+                     const double* uLgX, int n, double* f)
 {
+    const Solution s = solution;
     int over = 0;
     for (int i = 0; i < n; ++i) {
         double e;
@@ -758,11 +766,51 @@ struct Columns {
 };
 
 template <int k>
-void FillFitted(const Solution& s, const Columns& c, int n, double* f)
+void FillFitted(const Solution& solution, const Columns& c, int n, double* f)
 {
+    const Solution s = solution; // a copy: the compiler need not reload it after each store
     // Element-wise: the compiler runs it several points at a time (the divisions dominate).
     for (int i = 0; i < n; ++i)
         f[i] = Fitted<k>(s, Point{c.x[i], c.lnX[i], 0, 0, c.expNegX[i], c.uX[i], c.uLgX[i], c.uInvX[i]});
+}
+
+// Formulas 13-15 choose per point (q <= 0, q = 0); written two points at a time with
+// explicit selects, lane by lane the operations of Fitted<k>.
+using M2 = long long __attribute__((vector_size(16)));
+inline V2 Select(M2 mask, V2 a, V2 b) { return reinterpret_cast<V2>((mask & reinterpret_cast<M2>(a)) | (~mask & reinterpret_cast<M2>(b))); }
+
+template <int k>
+void FillFittedRational(const Solution& solution, const Columns& c, int n, double* f)
+{
+    const Solution s = solution;
+    const V2 pa = Both(s.pa), pb = Both(s.pb), pc = Both(s.pc), zero = Both(0), one = Both(1);
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        const V2 u = {c.uX[i], c.uX[i + 1]};
+        const V2 q = (pb * u + pa) + pc * u * u;
+        V2 r;
+        if constexpr (k == 13) {
+            const V2 qq = Select(q > zero, q, zero);
+            r = V2{std::sqrt(qq[0]), std::sqrt(qq[1])};
+        } else if constexpr (k == 14) {
+            const M2 isZero = q == zero;
+            r = Select(isZero, Both(1e15), one / Select(isZero, one, q));
+        } else {
+            const V2 x = {c.x[i], c.x[i + 1]};
+            r = x / Select(q == zero, one, q);
+        }
+        f[i] = r[0];
+        f[i + 1] = r[1];
+    }
+    for (; i < n; ++i)
+        f[i] = Fitted<k>(s, Point{c.x[i], 0, 0, 0, 0, c.uX[i], 0, 0});
+}
+
+void FixZeroDenominators15(const Solution& s, const Columns& c, int n, double* f)
+{
+    for (int i = 0; i < n; ++i)
+        if (Quad(s, c.uX[i]) == 0)
+            f[i] = AtZeroDenominator15(c.x[i]);
 }
 
 // Σ(Y - ŷ)² of eight formulas at once, each in index order.
@@ -814,13 +862,14 @@ void TFitrexOll::FittedValues(int first, int last)
         FillFitted<10>(s[10], c, n, f[10].data());
         FillFitted<11>(s[11], c, n, f[11].data());
         FillFitted<12>(s[12], c, n, f[12].data());
-        FillFitted<13>(s[13], c, n, f[13].data());
-        FillFitted<14>(s[14], c, n, f[14].data());
-        FillFitted<15>(s[15], c, n, f[15].data());
+        FillFittedRational<13>(s[13], c, n, f[13].data());
+        FillFittedRational<14>(s[14], c, n, f[14].data());
+        FillFittedRational<15>(s[15], c, n, f[15].data());
         FillFitted<16>(s[16], c, n, f[16].data());
         FillFitted<19>(s[19], c, n, f[19].data());
         FillFitted<20>(s[20], c, n, f[20].data());
         FillFitted<21>(s[21], c, n, f[21].data());
+        FixZeroDenominators15(s[15], c, n, f[15].data());
         const int groups[2][8] = {{1, 2, 3, 4, 5, 9, 10, 11}, {12, 13, 14, 15, 16, 19, 20, 21}};
         for (const auto& group : groups) {
             const double* columns[8];

@@ -393,8 +393,15 @@ TEST(FitRun, MessagesAndTheirButtons)
     EXPECT_EQ(three->Count, 3);
     EXPECT_TRUE(three->Fit(0)); // three observations are enough
     EXPECT_TRUE(three->Valid[1]);
+    // Outside the interface, refused rather than written outside the arrays or run.
+    EXPECT_FALSE(three->PutPoint(-1, 5, 5));
+    EXPECT_EQ(three->Count, 3);
+    const double a1 = three->GetA(1);
+    EXPECT_FALSE(three->Fit(-1));
+    EXPECT_EQ(three->GetA(1), a1);
     EXPECT_EQ(messages.shown, (std::vector<Shown>{WarningCancel(kTooFewData), WarningCancel(kOnly21),
-                                                  WarningCancel(kOnly1000)}));
+                                                  WarningCancel(kOnly1000), WarningCancel(kStartAtZero),
+                                                  WarningCancel(kOnly21)}));
 }
 
 // 1001 observations: the run says so with an OK button and fits the first 1000.

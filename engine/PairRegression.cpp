@@ -10,12 +10,17 @@
 // Numbers: each per-observation term and every partial sum is a Double, and sums run in index
 // order; the per-formula expressions over the sums (the variances, Cramer's rule, the
 // elimination, the back-transform of the polynomial coefficients) are evaluated in extended
-// precision, where their cancellations are. This agrees with an all-extended evaluation to
-// the last few bits.
+// precision, where their cancellations are. The polynomial formulas' fitted values are
+// evaluated at u = X' - min X' from their reported coefficients re-expanded there (in extended
+// precision), which keeps in Doubles the digits that the plain form keeps only in extended.
+// The exponentials of the fitted values use an inline exp as accurate as the library's
+// (FastExp.h). All this agrees with an all-extended evaluation to the last few bits (the
+// agreement test measures it).
 #include <algorithm>
 #include <cmath>
 
 #include "engine/EngineTexts.h"
+#include "engine/FastExp.h"
 #include "engine/FloatScope.h"
 #include "engine/Mathlib1.h"
 
@@ -254,7 +259,7 @@ void TFitrexOll::PrepareTransforms(Transforms& t)
     for (int i = 0; i < n; ++i)
         t.lgY[i] = t.lnY[i] * kInvLn10d;
     for (int i = 0; i < n; ++i)
-        t.expNegX[i] = xExpOk ? std::exp(-X[i]) : 0;
+        t.expNegX[i] = xExpOk ? fitrex::engine::Exp(-X[i]) : 0;
     t.x[kX] = X.data();
     t.x[kLnX] = t.lnX.data();
     t.x[kLgX] = t.lgX.data();
@@ -706,7 +711,7 @@ inline bool FittedByExp(int k, const Solution& s, const Point& p, double& f)
     }
     if (e > kExpLimit)
         return false;
-    const double g = std::exp(e);
+    const double g = fitrex::engine::Exp(e);
     if (k <= 8) {
         if (s.a * g > kExpLimit)
             return false;
@@ -744,7 +749,7 @@ bool FillFittedByExp(const Solution& solution, const double* x, const double* ln
     if (over > 0)
         return false;
     for (int i = 0; i < n; ++i)
-        f[i] = std::exp(f[i]);
+        f[i] = fitrex::engine::Exp(f[i]);
     if constexpr (k <= 8) {
         // The intercept times exp(...), as the guard is defined.
         for (int i = 0; i < n; ++i)
@@ -843,7 +848,7 @@ void TFitrexOll::FittedValues(int first, int last)
     auto residual = [&](int i, double f) { return (Y[i] - f) * (Y[i] - f); };
     for (int k = first; k <= last; ++k)
         if (k <= 8)
-            sums.solution[k].expA = std::exp(sums.solution[k].a);
+            sums.solution[k].expA = fitrex::engine::Exp(sums.solution[k].a);
 
     if (first != last) {
         // All formulas: those without an exponential get their fitted values element-wise,

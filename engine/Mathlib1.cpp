@@ -158,8 +158,10 @@ bool TFitrexBin::CalcTwo()
     const LD mY = PairMeanA;
     const LD sY = PairStdDevA;
 
+    // |r12| comes out above 1 by an ulp or two for proportional columns; 1 - r12² is then
+    // just below 0 instead of 0, and means the same.
     const double d = static_cast<double>(1 - r12 * r12);
-    if (d == 0) {
+    if (d <= 0) {
         Warn(kFalseCorrelation);
         return false;
     }
@@ -239,7 +241,8 @@ bool TFitrexBin::CalcThree()
     const double detR =
         static_cast<double>(f - 2 * (ry1 * ry3 * r12 * r23 + ry3 * ry2 * r12 * r13 + ry1 * ry2 * r13 * r23));
     const double detX = static_cast<double>(1 - r12 * r12 - r23 * r23 - r13 * r13 + 2 * r12 * r13 * r23);
-    if (detX == 0 || detR == 0) {
+    // DetX is a determinant of correlations, never below 0 but by rounding (as for 1 - r12²).
+    if (detX <= 0 || detR == 0) {
         Warn(kFalseCorrelation);
         return false;
     }

@@ -150,6 +150,38 @@ INSTANTIATE_TEST_SUITE_P(
                  std::vector<double>(14, 0.0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Proportional arguments: r12 computes an ulp or two above 1, which is r12 = 1 all the same.
+TEST(MultipleCorrelation, ProportionalArgumentsAreAFalseCorrelation)
+{
+    Columns two{{}, {}, {}, {}};
+    for (int i = 0; i < 4; ++i) {
+        const double x1 = 0.613 * (i + 1) + 0.7 * (i * i % 3);
+        two.y.push_back(1 + i * i);
+        two.x1.push_back(x1);
+        two.x2.push_back(3.3 * x1);
+        two.x3.push_back(1 + (i * 7) % 5);
+    }
+    {
+        MessageRecorder messages;
+        auto b = Filled(two);
+        ASSERT_TRUE(b->PairCorrelation(b->X1, b->X2, 4));
+        ASSERT_GT(b->PairR, 1.0) << "the data no longer show the rounding";
+        EXPECT_FALSE(b->CalcTwo());
+        EXPECT_EQ(messages.shown, std::vector<Shown>{WarningCancel(kFalseCorrelation)});
+        EXPECT_EQ(b->MultiR, 0.0);
+    }
+    {
+        // The same columns as X1 and X3 of the three-argument model.
+        Columns three = two;
+        std::swap(three.x2, three.x3);
+        MessageRecorder messages;
+        auto b = Filled(three);
+        EXPECT_FALSE(b->CalcThree());
+        EXPECT_EQ(messages.shown, std::vector<Shown>{WarningCancel(kFalseCorrelation)});
+        EXPECT_EQ(b->MultiR, 0.0);
+    }
+}
+
 // Two observations leave no degree of freedom for G; the model refuses them without a message
 // of its own and without a NaN or infinity anywhere.
 TEST(MultipleCorrelation, TwoObservationsAreRefused)

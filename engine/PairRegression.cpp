@@ -489,6 +489,26 @@ bool TFitrexOll::FitLinear(int Formula)
     return true;
 }
 
+namespace {
+
+// Whether v[0..n-1] holds at least `wanted` (at most 4) distinct values.
+bool HasDistinct(const double* v, int n, int wanted)
+{
+    double seen[4];
+    int found = 0;
+    for (int i = 0; i < n && found < wanted; ++i) {
+        bool isNew = true;
+        for (int j = 0; j < found; ++j)
+            if (seen[j] == v[i])
+                isNew = false;
+        if (isNew)
+            seen[found++] = v[i];
+    }
+    return found >= wanted;
+}
+
+} // namespace
+
 // The normal equations are formed on u = X' - min X' rather than on X' itself: with X' far
 // from 0 compared with its spread (years, say), raw powers of X' lose every digit. The solved
 // coefficients are moved back to the origin of X' in extended precision.
@@ -500,6 +520,10 @@ bool TFitrexOll::FitQuadratic(int Formula)
     const double t0 = sums.t0[Formula], t1 = sums.t1[Formula], t2 = sums.t2[Formula];
     const double s1 = sums.s1[shape.x], s2 = sums.s2[shape.x], s3 = sums.s3[shape.x], s4 = sums.s4[shape.x];
     if (!AllFinite({s1, s2, s3, s4, t0, t1, t2}))
+        return false;
+    // Fewer than three distinct X' leave the parabola undetermined: Det is then 0 only up to
+    // rounding, and the coefficients would be arbitrary.
+    if (!HasDistinct(Shared_->x[shape.x], n, 3))
         return false;
     const LD N = n, S1 = s1, S2 = s2, S3 = s3, S4 = s4, T0 = t0, T1 = t1, T2 = t2;
     const double det = static_cast<double>(N * S2 * S4 - N * S3 * S3 + S1 * S2 * S3 - S1 * S1 * S4 + S1 * S2 * S3 -
@@ -523,22 +547,6 @@ bool TFitrexOll::FitQuadratic(int Formula)
 }
 
 namespace {
-
-// Whether v[0..n-1] holds at least `wanted` (at most 4) distinct values.
-bool HasDistinct(const double* v, int n, int wanted)
-{
-    double seen[4];
-    int found = 0;
-    for (int i = 0; i < n && found < wanted; ++i) {
-        bool isNew = true;
-        for (int j = 0; j < found; ++j)
-            if (seen[j] == v[i])
-                isNew = false;
-        if (isNew)
-            seen[found++] = v[i];
-    }
-    return found >= wanted;
-}
 
 struct Row {
     LD b, c, d, rhs;

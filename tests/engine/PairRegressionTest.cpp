@@ -287,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 2, 3, 4, 5, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {10, 21}},
         // Three distinct x values determine no cubic.
         FailureCase{"ThreeDistinctX", {1, 2, 3, 1, 2, 3}, {1, 4, 9, 1.5, 4.5, 8}, {21}, {1, 12}},
+        // Two distinct x values determine no parabola, in x, lg x or 1/x.
+        FailureCase{"TwoDistinctX", {0.1, 0.7, 0.1, 0.7, 0.7}, {1, 3, 1.5, 2.5, 3.2},
+                    {12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {1, 3, 4}},
         // The product guard: a = 10 and exp(b*x) up to e^5, so a*exp(b*x) > 709.
         FailureCase{"ProductGuard", kOneToFive, Ys(kOneToFive, [](LD x) { return std::exp(10 + x); }), {6}, {1}},
         // exp(-x) beyond the double range (formula 9) and sums of u^4 that overflow (the

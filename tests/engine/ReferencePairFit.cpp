@@ -216,9 +216,15 @@ double MinOf(const TDataArray& v, int n)
 // The normal equations are formed on u = X' - min X' rather than on X' itself: with X' far
 // from 0 compared with its spread (years, say), raw powers of X' lose every digit. The solved
 // coefficients are moved back to the origin of X' in extended precision.
+namespace {
+bool HasDistinct(const TDataArray& v, int n, int wanted);
+}
+
 bool ReferencePairFit::FitQuadratic(int Formula)
 {
     const int n = Count;
+    if (!HasDistinct(XLin, n, 3))
+        return false;
     const double shift = MinOf(XLin, n);
     double s1 = 0, s2 = 0, s3 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0;
     for (int i = 0; i < n; ++i) {

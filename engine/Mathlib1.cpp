@@ -44,6 +44,15 @@ SeriesStats ComputeStats(std::span<const double> v, int n)
     return s;
 }
 
+// Whether the first n values are all the same.
+bool IsConstant(std::span<const double> v, int n)
+{
+    for (int i = 1; i < n; ++i)
+        if (v[i] != v[0])
+            return false;
+    return true;
+}
+
 // A square root whose radicand is mathematically >= 0 but can come out a few ulps below 0
 // by rounding (e.g. when a correlation exceeds 1 by an ulp). `scale` is the magnitude of the
 // terms the radicand was formed from.
@@ -127,7 +136,9 @@ bool TFitrexBin::PairCorrelation(std::span<const double> A, std::span<const doub
     PairStdDevB = b.stdDev;
     PairMaxB = b.maxValue;
     PairMinB = b.minValue;
-    if (PairStdDevA == 0 || PairStdDevB == 0)
+    // A series of one value has no correlation; its standard deviation comes out 0 only when
+    // the value is a round number, so the values themselves are compared.
+    if (PairStdDevA == 0 || PairStdDevB == 0 || IsConstant(A, N) || IsConstant(B, N))
         return false;
     double s = 0;
     for (int i = 0; i < N; ++i)
@@ -310,6 +321,15 @@ bool TAvtoFitrex::Calculate(std::span<const double> Values, int N)
     fp.ThrowIfFaulted();
     StdDev = sd;
 
+    // A part of the series that takes one value gives Q = 0; its sums say so only when the
+    // value is a round number. The first part, Values[0..m-1], is constant while m <= firstChange;
+    // the second, Values[k..N-1], while k > lastChange.
+    int firstChange = 1;
+    while (firstChange < N && Values[firstChange] == Values[0])
+        ++firstChange;
+    int lastChange = N - 2;
+    while (lastChange >= 0 && Values[lastChange] == Values[N - 1])
+        --lastChange;
     for (int k = 1; k < N - 3; ++k) {
         const int m = N - k;
         double sa = 0, saa = 0, sb = 0, sbb = 0, sab = 0;
@@ -330,9 +350,11 @@ bool TAvtoFitrex::Calculate(std::span<const double> Values, int N)
         const double c = static_cast<double>(sab - static_cast<LD>(sa) * sb / m);
         const double qa = static_cast<double>(saa - static_cast<LD>(sa) * sa / m);
         // Both factors are variances of a part; either comes out below 0 only by rounding,
-        // when its part is constant to the last bits, which is the Q = 0 case below.
+        // when its part is constant to the last bits: the Q = 0 case below, as is a constant
+        // part whose variance rounds to a tiny positive value.
         const LD qq = (sbb - static_cast<LD>(sb) * sb / m) * qa;
-        const double q = qq > 0 ? static_cast<double>(std::sqrt(qq)) : 0.0;
+        const bool constantPart = m <= firstChange || k > lastChange;
+        const double q = qq > 0 && !constantPart ? static_cast<double>(std::sqrt(qq)) : 0.0;
         fp.ThrowIfFaulted();
         if (q == 0) {
             Warn(kNoData);

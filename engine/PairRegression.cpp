@@ -68,6 +68,23 @@ bool AllFinite(std::initializer_list<double> values)
     return true;
 }
 
+// Whether v[0..n-1] holds at least `wanted` (at most 4) distinct values.
+bool HasDistinct(const double* v, int n, int wanted)
+{
+    double seen[4];
+    int found = 0;
+    for (int i = 0; i < n && found < wanted; ++i) {
+        bool isNew = true;
+        for (int j = 0; j < found; ++j)
+            if (seen[j] == v[i])
+                isNew = false;
+        if (isNew)
+            seen[found++] = v[i];
+    }
+    return found >= wanted;
+}
+
+
 // What the solvers found, per formula: the coefficients in the fitted-value expressions
 // (formulas 6-8: a, before A = exp(a)), r of the two-coefficient family, and Σ(Y - ŷ)².
 struct Solution {
@@ -88,6 +105,10 @@ struct TFitrexOll::Transforms {
     const double* y[kYKinds] = {};
     bool xOk[kXKinds] = {}; // the linearisation's domain condition holds at every point
     bool yOk[kYKinds] = {};
+    // X' or Y' takes one value at every point: a line or a correlation with it is undefined.
+    // (Qx, Qy and V are then 0 only up to rounding unless the value is a round number.)
+    bool xConstant[kXKinds] = {};
+    bool yConstant[kYKinds] = {};
     TDataArray lnX, lgX, invX, expNegX;
     TDataArray invY, lnY, lgY, xOverY, yOverX, ySquared, xTimesY;
 };
@@ -280,6 +301,10 @@ void TFitrexOll::PrepareTransforms(Transforms& t)
     t.xOk[kLnX] = t.xOk[kLgX] = xPositive;
     t.xOk[kExpNegX] = xExpOk;
     t.yOk[kLnY] = t.yOk[kLgY] = yPositive;
+    for (int k = 0; k < kXKinds; ++k)
+        t.xConstant[k] = !HasDistinct(t.x[k], n, 2);
+    for (int k = 0; k < kYKinds; ++k)
+        t.yConstant[k] = !HasDistinct(t.y[k], n, 2);
 }
 
 // The sums run in several passes of a few independent sums each: every sum is still one
@@ -358,7 +383,9 @@ void TFitrexOll::PrepareSums(const Transforms& t, SharedSums& s)
     };
     plainSums(kY, kInvY, kLnY, kLgY);
     plainSums(kXOverY, kYOverX, kYSquared, kXTimesY);
-    s.varianceY = static_cast<double>((s.syy[kY] - static_cast<LD>(s.sy[kY]) * s.sy[kY] / n) / (n - 1));
+    // A constant y has no variance, whatever the rounding of its sums says.
+    s.varianceY = t.yConstant[kY] ? 0.0
+                                  : static_cast<double>((s.syy[kY] - static_cast<LD>(s.sy[kY]) * s.sy[kY] / n) / (n - 1));
 
     // Polynomial families: u = X' - min X', its power sums and each formula's T0, T1, T2.
     auto powers = [&](XKind k) {
@@ -457,6 +484,8 @@ bool TFitrexOll::FitLinear(int Formula)
     SharedSums& sums = *Sums_;
     const int n = Count;
     const FormulaShape shape = kShapes[Formula];
+    if (Shared_->xConstant[shape.x] || Shared_->yConstant[shape.y])
+        return false; // as for Qx = 0 or Qy = 0
     const double sxy = sums.sxy[Formula];
     const double sx = sums.sx[shape.x], sxx = sums.sxx[shape.x];
     const double sy = sums.sy[shape.y], syy = sums.syy[shape.y];
@@ -488,26 +517,6 @@ bool TFitrexOll::FitLinear(int Formula)
     }
     return true;
 }
-
-namespace {
-
-// Whether v[0..n-1] holds at least `wanted` (at most 4) distinct values.
-bool HasDistinct(const double* v, int n, int wanted)
-{
-    double seen[4];
-    int found = 0;
-    for (int i = 0; i < n && found < wanted; ++i) {
-        bool isNew = true;
-        for (int j = 0; j < found; ++j)
-            if (seen[j] == v[i])
-                isNew = false;
-        if (isNew)
-            seen[found++] = v[i];
-    }
-    return found >= wanted;
-}
-
-} // namespace
 
 // The normal equations are formed on u = X' - min X' rather than on X' itself: with X' far
 // from 0 compared with its spread (years, say), raw powers of X' lose every digit. The solved

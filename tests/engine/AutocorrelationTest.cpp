@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutocorrelationStops,
                          ::testing::Values(StopCase{"FourValues", {1, 2, 3, 4}, WarningCancel(kTooFewData), false},
                                            StopCase{"FirstPartSumsToZero", {-1, 1, -1, 1, 5}, WarningCancel(kNoData), true},
                                            StopCase{"Constant", {3, 3, 3, 3, 3, 3}, WarningCancel(kNoData), true},
-                                           StopCase{"Zeros", {0, 0, 0, 0, 0}, WarningCancel(kNoData), true}),
+                                           StopCase{"Zeros", {0, 0, 0, 0, 0}, WarningCancel(kNoData), true},
+                                           // Not a round number: the sums alone would not show it.
+                                           StopCase{"ConstantTenth", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1},
+                                                    WarningCancel(kNoData), true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A failure at a later lag keeps the lags before it.
@@ -124,6 +127,18 @@ TEST(Autocorrelation, LaterFailureKeepsEarlierLags)
     EXPECT_TRUE(NearRel(a.GetR(2), LagCorrelation(v, 7, 2), 1e-12));
     EXPECT_EQ(a.GetR(3), 0.0);
     EXPECT_EQ(a.GetR(0), 0.0);
+}
+
+// The second part becomes constant at lag 2: the run ends there, keeping lag 1.
+TEST(Autocorrelation, ConstantTailEndsTheRun)
+{
+    const std::vector<double> v{1, 2, 0.3, 0.3, 0.3, 0.3, 0.3};
+    MessageRecorder messages;
+    TAvtoFitrex a;
+    EXPECT_FALSE(a.Calculate(v, 7));
+    EXPECT_EQ(messages.shown, std::vector<Shown>{WarningCancel(kNoData)});
+    EXPECT_TRUE(NearRel(a.GetR(1), LagCorrelation(v, 7, 1), 1e-12));
+    EXPECT_EQ(a.GetR(2), 0.0);
 }
 
 TEST(Autocorrelation, OnlyTheFirst1000ValuesAreUsed)

@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {2, 2, 0, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0}},
         // A constant column: no message, nothing set.
         StopCase{"ConstantX1Two", {{1, 2, 4}, {5, 5, 5}, {1, 3, 2}, {}}, false, {}, std::vector<double>(14, 0.0)},
+        StopCase{"ConstantTenthX2", {{1, 2, 4}, {1, 2, 3}, {0.1, 0.1, 0.1}, {}}, false, {},
+                 std::vector<double>(14, 0.0)},
         StopCase{"ConstantX3Three", {{1, 2, 4}, {1, 2, 3}, {1, 3, 2}, {5, 5, 5}}, true, {},
                  {2, 2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // X3 = X1: the arguments' correlation matrix is singular (DetX = 0 exactly).

@@ -287,6 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 2, 3, 4, 5, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {10, 21}},
         // Three distinct x values determine no cubic.
         FailureCase{"ThreeDistinctX", {1, 2, 3, 1, 2, 3}, {1, 4, 9, 1.5, 4.5, 8}, {21}, {1, 12}},
+        // One x or one y value that is not a round number: the sums leave Qx, Qy and V a
+        // rounding error away from 0, and the formulas fail as for x = 1 or y = 2.
+        FailureCase{"ConstantXOfFour", {4, 4, 4, 4}, {4.4, 4.0, 3.6, 3.9},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {}},
+        FailureCase{"ConstantYOfAThird", kOneToFive, {1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {10, 11, 21}},
         // Two distinct x values determine no parabola, in x, lg x or 1/x.
         FailureCase{"TwoDistinctX", {0.1, 0.7, 0.1, 0.7, 0.7}, {1, 3, 1.5, 2.5, 3.2},
                     {12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {1, 3, 4}},

@@ -7,6 +7,10 @@
 #include "engine/FloatScope.h"
 
 namespace {
+bool HasDistinct(const TDataArray& v, int n, int wanted);
+}
+
+namespace {
 
 using LD = long double;
 
@@ -108,6 +112,9 @@ bool ReferencePairFit::FitFormula(int Formula)
 bool ReferencePairFit::FitLinear(int Formula)
 {
     const int n = Count;
+    // A constant X' or Y' has Qx or Qy = 0, whatever the rounding of the sums says.
+    if (!HasDistinct(XLin, n, 2) || !HasDistinct(YLin, n, 2))
+        return false;
     double sx = 0, sxx = 0, sy = 0, sxy = 0, syy = 0;
     for (int i = 0; i < n; ++i) {
         const LD u = XLin[i];
@@ -199,6 +206,8 @@ double VarianceOfY(const TDataArray& y, int n)
         s = static_cast<double>(s + static_cast<LD>(y[i]));
         s2 = static_cast<double>(s2 + static_cast<LD>(y[i]) * y[i]);
     }
+    if (!HasDistinct(y, n, 2))
+        return 0; // a constant y has no variance
     return static_cast<double>((s2 - static_cast<LD>(s) * s / n) / (n - 1));
 }
 
@@ -216,9 +225,6 @@ double MinOf(const TDataArray& v, int n)
 // The normal equations are formed on u = X' - min X' rather than on X' itself: with X' far
 // from 0 compared with its spread (years, say), raw powers of X' lose every digit. The solved
 // coefficients are moved back to the origin of X' in extended precision.
-namespace {
-bool HasDistinct(const TDataArray& v, int n, int wanted);
-}
 
 bool ReferencePairFit::FitQuadratic(int Formula)
 {

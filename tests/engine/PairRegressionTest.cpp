@@ -279,12 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ZeroYOn17", kOneToFive, ZeroYOn17(), {}, {17}},
         FailureCase{"ZeroYOn18", kOneToFive, ZeroYOn18(), {}, {18}},
         FailureCase{"NegativeY", kOneToFive, {-1, 3, 2, 5, 4}, {6, 7, 8, 17, 18}, {1, 12}},
-        // One x value: no line and no parabola; the cubic is undetermined.
+        // One x value: no line (exp(-1) included) and no parabola; the cubic is undetermined.
         FailureCase{"ConstantX", {1, 1, 1, 1, 1}, kOneToFive,
-                    {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {}},
-        // Constant y: nothing to correlate, but x/y = 0.5x is an exact line.
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {}},
+        // Constant y: nothing to correlate (ln y = ln 2 included), but x/y = 0.5x is an exact
+        // line and y/x a curve in ln x.
         FailureCase{"ConstantY", kOneToFive, {2, 2, 2, 2, 2},
-                    {1, 2, 3, 4, 5, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {10, 21}},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {10, 11, 21}},
         // Three distinct x values determine no cubic.
         FailureCase{"ThreeDistinctX", {1, 2, 3, 1, 2, 3}, {1, 4, 9, 1.5, 4.5, 8}, {21}, {1, 12}},
         // One x or one y value that is not a round number: the sums leave Qx, Qy and V a

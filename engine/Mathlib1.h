@@ -4,8 +4,10 @@
 // autocorrelation of one series (TAvtoFitrex).
 //
 // Plain C++: no Qt. Warnings go through fitrex::ShowMessage (platform/Message.h) as warning
-// boxes with one button; a floating-point fault in the sample statistics themselves ends the
-// run with fitrex::FloatingPointError (platform/Errors.h).
+// boxes with one button. A floating-point fault in the sample statistics (and in the figures
+// of the plane and autocorrelation models) ends the run with fitrex::FloatingPointError
+// (platform/Errors.h) before anything infinite or NaN is stored; in the pair regression such
+// a fault fails only the formula it occurs in.
 //
 // Every object is meant for one run: create (all fields zero), put the observations in with
 // ascending indexes from 0, run, read the fields or accessors, destroy. Arrays are fixed parts
@@ -141,7 +143,8 @@ public:
     // Pearson r of the first N values of A and B, with their statistics, into PairMeanB ..
     // PairMaxA. N < 2: message, false. A constant series: false, no message.
     bool PairCorrelation(std::span<const double> A, std::span<const double> B, int N);
-    // Y = F(X1, X2) and Y = F(X1, X2, X3). False when the model stops (see Mathlib1.cpp).
+    // Y = F(X1, X2) and Y = F(X1, X2, X3). False when the model stops (see Mathlib1.cpp);
+    // two observations are refused without a message of their own (no degree of freedom).
     bool CalcTwo();
     bool CalcThree();
 };

@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Fitrex"));
+    QApplication::setApplicationName(QStringLiteral("Fitrex"));
     fitrex::RestoreCNumericLocale();
     fitrex::LoadLocaleFromSystem();
 

@@ -150,6 +150,17 @@ bool TFitrexBin::PairCorrelation(std::span<const double> A, std::span<const doub
     return true;
 }
 
+// A result field takes its value only when computing it raised no floating-point fault:
+// a fault ends the run with the field as it was.
+namespace {
+void StoreChecked(const fitrex::FloatScope& fp, double& field, LD value)
+{
+    const double v = static_cast<double>(value);
+    fp.ThrowIfFaulted();
+    field = v;
+}
+} // namespace
+
 bool TFitrexBin::CalcTwo()
 {
     const int n = Count;
@@ -182,11 +193,7 @@ bool TFitrexBin::CalcTwo()
         return false;
 
     fitrex::FloatScope fp;
-    auto store = [&fp](double& field, LD value) {
-        const double v = static_cast<double>(value);
-        fp.ThrowIfFaulted();
-        field = v;
-    };
+    const auto store = [&fp](double& field, LD value) { StoreChecked(fp, field, value); };
     const LD num = ry1 * ry1 + ry2 * ry2 - 2 * ry2 * ry1 * r12;
     store(MultiR, SqrtOfRounded(num / d, (ry1 * ry1 + ry2 * ry2 + std::fabs(2 * ry2 * ry1 * r12)) / d));
 
@@ -261,11 +268,7 @@ bool TFitrexBin::CalcThree()
         return false; // see CalcTwo
 
     fitrex::FloatScope fp;
-    auto store = [&fp](double& field, LD value) {
-        const double val = static_cast<double>(value);
-        fp.ThrowIfFaulted();
-        field = val;
-    };
+    const auto store = [&fp](double& field, LD value) { StoreChecked(fp, field, value); };
     // DetR/DetX is 1 - R^2; with R = 1 rounding can push the ratio an ulp above 1.
     const LD ratio = static_cast<LD>(detR) / detX;
     store(MultiR, SqrtOfRounded(1 - ratio, 1 + std::fabs(ratio)));

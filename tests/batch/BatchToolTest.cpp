@@ -108,11 +108,14 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // What the windows make of a data file: "Прочитать" and "Выполнить расчет" in the data entry
-// window, and "Сохранить" in the results window that opens (into `reportPath`).
+// window, and "Сохранить" in the results window that opens (into `reportPath`, or into a folder
+// of the run's own when none is given: a test never saves outside the folders it made).
 class WindowRun {
 public:
-    WindowRun(const std::string& dataFile, char separator, const std::string& reportPath, std::string date)
+    WindowRun(const std::string& dataFile, char separator, std::string reportPath, std::string date)
     {
+        if (reportPath.empty())
+            reportPath = reportFolder.File("report.rtf");
         form = std::make_unique<TForm1>(ui, ws, LocaleSettings{separator, "dd.MM.yyyy"}, test::InstantClock());
         results = std::make_unique<TForm2>(ui, ws);
         form->ResultsWindow = results.get();
@@ -138,6 +141,7 @@ public:
         form.reset();
     }
 
+    TempFolder reportFolder;
     FakeUiServices ui;
     TWorkspace ws;
     std::unique_ptr<TForm1> form;
@@ -146,7 +150,7 @@ public:
 };
 
 std::unique_ptr<WindowRun> RunWindows(const std::string& dataFile, char separator,
-                                      const std::string& reportPath = "/dev/null", std::string date = kGoldenDate)
+                                      const std::string& reportPath = "", std::string date = kGoldenDate)
 {
     auto run = std::make_unique<WindowRun>(dataFile, separator, reportPath, std::move(date));
     EXPECT_TRUE(run->resultsShown) << "the results window did not open";
@@ -766,7 +770,7 @@ TEST(BatchTool, TheEnginesRefusalStillPrintsWhatTheResultsWindowShows)
 {
     const ToolRun run = RunTool({"--json", DataPath("too_few_autocorrelation.rtf")});
     EXPECT_EQ(run.exitCode, 1);
-    const auto windows = std::make_unique<WindowRun>(DataPath("too_few_autocorrelation.rtf"), '.', "/dev/null",
+    const auto windows = std::make_unique<WindowRun>(DataPath("too_few_autocorrelation.rtf"), '.', "",
                                                      kGoldenDate);
     EXPECT_TRUE(windows->resultsShown);
     ExpectJsonHoldsWorkspace(ParseJson(run.out), windows->ws);

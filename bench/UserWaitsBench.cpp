@@ -68,7 +68,10 @@ public:
     void ShowMessage(MessageKind, const std::string& text, MessageButton) override { Fail(text); }
     void ShowError(const std::string& text) override { Fail(text); }
     std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override { return answer; }
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override { return answer; }
+    std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override
+    {
+        return SaveFileChoice{answer, InitialOptionStates(request)};
+    }
     int ShowModal(QDialog& dialog) override
     {
         dialog.show();

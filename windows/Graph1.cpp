@@ -179,14 +179,13 @@ void TForm3::SpeedButton1Click()
 void TForm3::SpeedButton2Click()
 {
     fitrex::RunGuarded(ui_, [this] {
-        fitrex::FileDialogRequest request;
-        request.proposedName = (CurrentArrayName ? CurrentArrayName() : ws_.ArrayName) + "_g";
-        request.filters = {"Bitmaps (*.bmp)", "PNG (*.png)"};
-        request.defaultExtension = "bmp";
-        const std::optional<std::string> path = ui_.AskSaveFileName(request);
-        if (!path)
+        const std::string name = (CurrentArrayName ? CurrentArrayName() : ws_.ArrayName) + "_g";
+        const std::optional<fitrex::SaveFileChoice> choice =
+            ui_.AskSaveFile(fitrex::PictureSaveRequest(name, SaveDoubled));
+        if (!choice)
             return;
-        fitrex::SavePlotPicture(GrFunction1->Surface().Image(), *path);
+        SaveDoubled = !choice->options.empty() && choice->options.front();
+        fitrex::SavePlotPicture(GrFunction1->Surface(), choice->path, SaveDoubled ? 2 : 1);
     });
 }
 

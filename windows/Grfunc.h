@@ -7,7 +7,9 @@
 // Creation makes a white image of the control's initial size. The first repaint shows that
 // image and then prepares it anew at the control's size then: the background (SetcaShow) or a
 // blank image. Later repaints only show the image; after a resize the old image is shown
-// stretched (without smoothing) until the surface is cleared.
+// stretched (without smoothing) until the surface is cleared. On a screen with a device pixel
+// ratio above 1 the control shows the surface's picture painted at that ratio (ImageAt): the
+// layout stays in the control's own pixels, lines and texts are as sharp as the screen.
 #include <QWidget>
 
 #include "model/PlotCanvas.h"

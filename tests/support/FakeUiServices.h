@@ -32,6 +32,9 @@ public:
     // Answers for the next file dialogs; an empty optional (or an empty queue) is a cancel.
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
+    // The options' states the next confirmed save dialogs end with; while the queue is empty,
+    // a dialog's options stay as its request opened them.
+    std::deque<std::vector<bool>> saveOptionAnswers;
     // Called for each ShowModal while the window is shown; its return value is ShowModal's
     // result. When empty, ShowModal shows and hides the window and returns 0.
     std::function<int(QDialog&)> onModal;
@@ -39,7 +42,7 @@ public:
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;
     void ShowError(const std::string& text) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+    std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override;
     int ShowModal(QDialog& dialog) override;
 
     void Clear();

@@ -7,15 +7,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "model/Workspace.h"
@@ -546,6 +554,101 @@ TEST_P(ResultsWindowTest, CopiesTheSelectedRowOrTheWholeTable)
         QTest::keyClick(form_.StringGrid1, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
     });
+}
+
+// The rows of a CSV file as Python's csv module reads it (UTF-8 with its byte order mark, ';'
+// between cells); nothing when there is no python3 to ask.
+std::optional<std::vector<std::vector<std::string>>> RowsByPython(const QString& path)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import csv, json, sys\n"
+                                          "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                          "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n"),
+                           path});
+    std::vector<std::vector<std::string>> rows;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << process.readAllStandardError().toStdString();
+        return rows;
+    }
+    for (const QJsonValue& row : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        auto& cells = rows.emplace_back();
+        for (const QJsonValue& cell : row.toArray())
+            cells.push_back(cell.toString().toStdString());
+    }
+    return rows;
+}
+
+// "Сохранить таблицу в CSV…" in the table's context menu (and on the formulas' labels): a
+// spreadsheet's CSV of the table as shown, read back by Python's csv module: the headings, the
+// 21 formulas with the workspace's numbers at the shown decimals, in the locale's separator.
+TEST_P(ResultsWindowTest, SavesTheTableAsCsvThatPythonReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("results.csv"));
+    FillRegression(ws_);
+    ws_.ArrayName = "Опыт";
+    ui_.saveAnswers.push_back(path.toStdString());
+    Open([&] {
+        auto* entry = form_.StringGrid1->findChild<QAction*>(QStringLiteral("SaveCsvAction"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(form_.StringGrid1->actions().contains(entry));
+        EXPECT_TRUE(form_.StringGrid1->verticalHeader()->actions().contains(entry));
+        entry->trigger();
+    });
+    EXPECT_TRUE(ui_.errors.empty());
+    ASSERT_EQ(ui_.saveRequests.size(), 1u);
+    EXPECT_EQ(ui_.saveRequests[0].proposedName, "Опыт_f");
+    EXPECT_EQ(ui_.saveRequests[0].filters, std::vector<std::string>{"Таблицы CSV (*.csv)"});
+    EXPECT_EQ(ui_.saveRequests[0].defaultExtension, "csv");
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), 22);
+    EXPECT_EQ(bytes.count('\n'), 22);
+
+    const auto rows = RowsByPython(path);
+    if (!rows)
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(rows->size(), 22u);
+    EXPECT_EQ((*rows)[0], (std::vector<std::string>{"Уравнение связи", "Коэф.коррел. r", "Погрешность, +/-G",
+                                                    "Коэф. A", "Коэф. B", "Коэф. C", "Коэф. D", "Среднее Х",
+                                                    "Стандарт Х", "Среднее Y", "Стандарт Y"}));
+    const char sep = GetParam();
+    const char other = sep == ',' ? '.' : ',';
+    const auto number = [&](const std::string& text) {
+        EXPECT_EQ(text.find(other), std::string::npos) << text;
+        std::string point = text;
+        std::replace(point.begin(), point.end(), sep, '.');
+        return std::stod(point);
+    };
+    for (int k = 1; k <= 21; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string>& row = (*rows)[static_cast<std::size_t>(k)];
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[0].rfind("№" + std::to_string(k) + " ", 0), 0u) << row[0];
+        // r with three decimals, G and the coefficients with ten, as the table shows them.
+        EXPECT_NE(row[1].find(sep), std::string::npos);
+        EXPECT_NEAR(number(row[1]), 0.99 - k * 0.01, 0.0005);
+        EXPECT_DOUBLE_EQ(number(row[2]), 0.25 * k);
+        EXPECT_DOUBLE_EQ(number(row[3]), 10.0 + k);
+        EXPECT_DOUBLE_EQ(number(row[4]), -1.0 * k);
+        EXPECT_DOUBLE_EQ(number(row[7]), 5.0);
+        EXPECT_DOUBLE_EQ(number(row[10]), 44.0);
+        // Every cell is the table's own text without the blanks that align it.
+        for (int c = 0; c < 11; ++c) {
+            std::string shown = form_.Table().Cell(c, k);
+            shown.erase(0, shown.find_first_not_of(' '));
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(row[static_cast<std::size_t>(c)], shown);
+        }
+    }
 }
 
 // "Сохранить" writes the report inside the button's guard: a file that cannot be written ends

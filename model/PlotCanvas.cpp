@@ -640,12 +640,19 @@ void TPlotCanvas::DrawPoint(QRgb color, double x, double y)
 void TPlotCanvas::DrawMarker(int x, int y, QRgb color)
 {
     switch (PointStyle_) {
-    case TPointStyle::dtPoint:
-        Circle(x - 3, y - 3, x + 3, y + 3);
-        Circle(x - 2, y - 2, x + 2, y + 2);
-        Circle(x - 1, y - 1, x + 1, y + 1);
-        SetPixel(x, y, color);
+    case TPointStyle::dtPoint: {
+        // Three nested circles and the middle pixel cover the outer circle's box: a solid dot
+        // about the pixel's top-left corner, which the recording keeps as one disc.
+        {
+            const fitrex::PlotRecording::Hold one(recording_);
+            Circle(x - 3, y - 3, x + 3, y + 3);
+            Circle(x - 2, y - 2, x + 2, y + 2);
+            Circle(x - 1, y - 1, x + 1, y + 1);
+            SetPixel(x, y, color);
+        }
+        recording_.AddDisc(QPointF(x, y), 3 + (std::max(1, Pen.Width) - 1) / 2.0, color);
         break;
+    }
     case TPointStyle::dtPixel:
         SetPixel(x, y, color);
         break;

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace fitrex {
 
@@ -52,48 +53,49 @@ void PlotRecording::Reset(QSize size)
     ++revision_;
 }
 
+void PlotRecording::Add(Mark mark)
+{
+    if (held_)
+        return;
+    marks_.push_back(std::move(mark));
+    ++revision_;
+}
+
 void PlotRecording::AddFill(const QRect& rect, QRgb color)
 {
     if (rect.isEmpty())
         return;
     // What lies under a fill of the whole image can no longer be seen; dropping it keeps a
     // surface that is erased and drawn again and again from growing.
-    if (rect.contains(QRect(QPoint(0, 0), size_)))
+    if (!held_ && rect.contains(QRect(QPoint(0, 0), size_)))
         marks_.clear();
-    marks_.emplace_back(Fill{rect, color});
-    ++revision_;
+    Add(Fill{rect, color});
 }
 
-void PlotRecording::AddPixel(QPoint pixel, QRgb color)
-{
-    marks_.emplace_back(Pixel{pixel, color});
-    ++revision_;
-}
+void PlotRecording::AddPixel(QPoint pixel, QRgb color) { Add(Pixel{pixel, color}); }
 
 void PlotRecording::AddThinSegment(QPoint from, QPoint to, QRgb color, bool dotted, QRgb gapColor)
 {
-    marks_.emplace_back(ThinSegment{from, to, color, dotted, gapColor});
-    ++revision_;
+    Add(ThinSegment{from, to, color, dotted, gapColor});
 }
 
 void PlotRecording::AddWideSegment(QPointF from, QPointF to, QRgb color, int width)
 {
-    marks_.emplace_back(WideSegment{from, to, color, width});
-    ++revision_;
+    Add(WideSegment{from, to, color, width});
 }
 
 void PlotRecording::AddCircle(const QRect& box, QRgb outline, int width, QRgb fill)
 {
-    marks_.emplace_back(Circle{box, outline, width, fill});
-    ++revision_;
+    Add(Circle{box, outline, width, fill});
 }
 
 void PlotRecording::AddText(const QRect& cell, int ascent, const QString& text, const RecordedFont& font,
                             QRgb background)
 {
-    marks_.emplace_back(Text{cell, ascent, text, font, background});
-    ++revision_;
+    Add(Text{cell, ascent, text, font, background});
 }
+
+void PlotRecording::AddDisc(QPointF centre, double radius, QRgb color) { Add(Disc{centre, radius, color}); }
 
 namespace {
 
@@ -202,6 +204,12 @@ void PlotRecording::Paint(QPainter& painter, const QString& fontFamily) const
                            painter.translate(m.cell.x(), m.cell.y() + m.ascent);
                            painter.drawText(QPointF(0, 0), m.text);
                            painter.restore();
+                       },
+                       [&](const Disc& m) {
+                           painter.setPen(Qt::NoPen);
+                           painter.setBrush(Colour(m.color));
+                           painter.drawEllipse(m.centre, m.radius, m.radius);
+                           painter.setBrush(Qt::NoBrush);
                        },
                    },
                    mark);

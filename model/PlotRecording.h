@@ -82,6 +82,22 @@ public:
     // A text on an opaque cell (its top-left corner, advance and height), the baseline `ascent`
     // below the cell's top, black glyphs.
     void AddText(const QRect& cell, int ascent, const QString& text, const RecordedFont& font, QRgb background);
+    // A solid disc.
+    void AddDisc(QPointF centre, double radius, QRgb color);
+
+    // While a Hold lives, primitives added are not kept: a shape that the image draws as several
+    // primitives (the solid dot, three circles and a pixel) is recorded as itself.
+    class Hold {
+    public:
+        explicit Hold(PlotRecording& recording) : recording_(recording), was_(recording.held_) { recording.held_ = true; }
+        ~Hold() { recording_.held_ = was_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        PlotRecording& recording_;
+        bool was_;
+    };
 
     // Paints every primitive in order in the image's pixel coordinates. The painter's render
     // hints decide whether lines and texts are smoothed; `fontFamily`, when not empty, takes the
@@ -121,13 +137,20 @@ private:
         RecordedFont font;
         QRgb background;
     };
-    using Mark = std::variant<Fill, Pixel, ThinSegment, WideSegment, Circle, Text>;
+    struct Disc {
+        QPointF centre;
+        double radius;
+        QRgb color;
+    };
+    using Mark = std::variant<Fill, Pixel, ThinSegment, WideSegment, Circle, Text, Disc>;
 
+    void Add(Mark mark);
     void PaintThin(QPainter& painter, const ThinSegment& segment) const;
 
     QSize size_;
     std::vector<Mark> marks_;
     unsigned long long revision_ = 0;
+    bool held_ = false;
 };
 
 } // namespace fitrex

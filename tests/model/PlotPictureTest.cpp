@@ -203,8 +203,8 @@ TEST(PlotPictureSvg, LinesAreLinesOverThePixelsTheyCover)
               svg.polylines.end());
     EXPECT_NE(std::find(svg.polylines.begin(), svg.polylines.end(), QStringLiteral("120.5,30 120.5,360")),
               svg.polylines.end());
-    // Every point is three circles (a solid dot), no more.
-    EXPECT_EQ(svg.circles, 3 * static_cast<int>(kPoints.size()));
+    // Every point is one solid dot.
+    EXPECT_EQ(svg.circles, static_cast<int>(kPoints.size()));
 }
 
 // What an erased surface's drawing holds is what was drawn after the erase: nothing of an

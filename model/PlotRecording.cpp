@@ -157,7 +157,7 @@ void PlotRecording::PaintThin(QPainter& painter, const ThinSegment& segment) con
     painter.strokePath(dots, pen(segment.color));
 }
 
-void PlotRecording::Paint(QPainter& painter, const QString& fontFamily) const
+void PlotRecording::Paint(QPainter& painter, const QString& drawingFamily) const
 {
     painter.save();
     for (std::size_t next = 0; next < marks_.size(); ++next) {
@@ -192,7 +192,7 @@ void PlotRecording::Paint(QPainter& painter, const QString& fontFamily) const
                        },
                        [&](const Text& m) {
                            painter.fillRect(m.cell, Colour(m.background));
-                           QFont font(fontFamily.isEmpty() ? m.font.family : fontFamily);
+                           QFont font(drawingFamily.isEmpty() ? m.font.family : drawingFamily);
                            font.setPointSize(m.font.pointSize);
                            font.setBold(m.font.bold);
                            font.setItalic(m.font.italic);

@@ -100,9 +100,9 @@ public:
     };
 
     // Paints every primitive in order in the image's pixel coordinates. The painter's render
-    // hints decide whether lines and texts are smoothed; `fontFamily`, when not empty, takes the
-    // place of the recorded faces (a drawing file names a face that other systems have).
-    void Paint(QPainter& painter, const QString& fontFamily = {}) const;
+    // hints decide whether lines and texts are smoothed; `drawingFamily`, when not empty, takes
+    // the place of the recorded faces (a drawing file names a face that other systems have).
+    void Paint(QPainter& painter, const QString& drawingFamily = {}) const;
 
 private:
     struct Fill {

@@ -23,7 +23,6 @@
 #include "model/ComparisonPlot.h"
 #include "model/ComparisonTable.h"
 #include "model/CsvFile.h"
-#include "model/PlotPicture.h"
 #include "model/QtText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/EventGuard.h"
@@ -452,11 +451,7 @@ void FormulaComparisonWindow::SavePicture()
             return;
         // "_g6" for the curve of formula 6, "_r6" for its residuals.
         const std::string name = ws_.ArrayName + (CurveView->isChecked() ? "_g" : "_r") + std::to_string(formula);
-        const std::optional<SaveFileChoice> choice = ui_.AskSaveFile(PictureSaveRequest(name, saveDoubled_));
-        if (!choice)
-            return;
-        saveDoubled_ = !choice->options.empty() && choice->options.front();
-        SavePlotPicture(Plot->Surface(), choice->path, saveDoubled_ ? 2 : 1);
+        SavePictureWithDialog(ui_, Plot->Surface(), name, saveDoubled_);
     });
 }
 

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "model/PlotPicture.h"
 #include "model/QtText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/EventGuard.h"
@@ -180,12 +179,7 @@ void TForm3::SpeedButton2Click()
 {
     fitrex::RunGuarded(ui_, [this] {
         const std::string name = (CurrentArrayName ? CurrentArrayName() : ws_.ArrayName) + "_g";
-        const std::optional<fitrex::SaveFileChoice> choice =
-            ui_.AskSaveFile(fitrex::PictureSaveRequest(name, SaveDoubled));
-        if (!choice)
-            return;
-        SaveDoubled = !choice->options.empty() && choice->options.front();
-        fitrex::SavePlotPicture(GrFunction1->Surface(), choice->path, SaveDoubled ? 2 : 1);
+        fitrex::SavePictureWithDialog(ui_, GrFunction1->Surface(), name, SaveDoubled);
     });
 }
 

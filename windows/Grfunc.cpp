@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "model/PlotPicture.h"
+#include "model/UiServices.h"
+
 namespace {
 
 // The size a control has before its parent lays it out.
@@ -46,3 +49,16 @@ void TGrFunction::paintEvent(QPaintEvent*)
     if (surface_.FirstPaintPending())
         surface_.FinishFirstPaint();
 }
+
+namespace fitrex {
+
+void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled)
+{
+    const std::optional<SaveFileChoice> choice = ui.AskSaveFile(PictureSaveRequest(name, doubled));
+    if (!choice)
+        return;
+    doubled = !choice->options.empty() && choice->options.front();
+    SavePlotPicture(surface, choice->path, doubled ? 2 : 1);
+}
+
+} // namespace fitrex

@@ -11,6 +11,7 @@
 // ratio above 1 the control shows the surface's picture painted at that ratio (ImageAt): the
 // layout stays in the control's own pixels, lines and texts are as sharp as the screen.
 #include <QWidget>
+#include <string>
 
 #include "model/PlotCanvas.h"
 
@@ -32,3 +33,12 @@ protected:
 private:
     TPlotCanvas surface_;
 };
+
+namespace fitrex {
+class UiServices;
+
+// "Сохранить" of a plot: the picture save dialog (model/PlotPicture.h) proposing `name`, its
+// "×2" ticked as `doubled` (the user's last choice, which this updates), then the save. A
+// failed save throws FileError for the caller's error guard.
+void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled);
+} // namespace fitrex

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/file.h>
@@ -87,15 +88,21 @@ const NonRegularCase kNonRegularCases[] = {
      [](const TempFolder&, const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0 ? 0 : errno; },
      "Cannot create file", ENXIO},
     {"a socket",
-     [](const TempFolder&, const std::string& p) {
+     [](const TempFolder& folder, const std::string&) {
+         // Bound by its name in the folder: a socket's whole path may not be longer than 107 bytes.
+         const std::string name = "target.rtf";
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
-         if (p.size() >= sizeof address.sun_path)
-             return ENAMETOOLONG;
-         std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+         std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+         const int here = ::open(".", O_RDONLY | O_DIRECTORY);
+         if (here < 0 || ::chdir(folder.Path().c_str()) != 0)
+             return errno;
          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
          const int made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
          ::close(fd);
+         if (::fchdir(here) != 0)
+             ADD_FAILURE() << "cannot go back to the folder the test started in";
+         ::close(here);
          return made;
      },
      "Cannot create file", ENXIO},

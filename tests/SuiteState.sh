@@ -3,7 +3,7 @@
 # `record` before every test (the fixture suite_state) and `compare` after the last one:
 #   tests/SuiteState.sh record|compare STATE_DIR SOURCE_DIR
 # `record` notes the kind (and device number, or link target) of every entry of /dev and the
-# source tree's changes against git (with each changed file's hash), and makes STATE_DIR afresh:
+# hash of every file of the source tree (as git lists them), and makes STATE_DIR afresh:
 # tmp/ is every test's TMPDIR, runtime/ its XDG_RUNTIME_DIR, config/, cache/, data/, state/ its
 # other XDG folders (so that Qt's settings, say a file dialog's history, stay in the build).
 # `compare` fails, saying what changed, when /dev or the source tree differ from what was
@@ -23,15 +23,18 @@ source_state() {
     echo "(not a git work tree: not compared)"
     return
   fi
-  # The build folders are the suite's to change; a status that writes nothing (no index refresh).
+  # Every file git knows of or would offer to add, with its hash: what the tree holds, whatever
+  # is committed meanwhile. The build folders are the suite's to change.
   local exclude=()
   local build
   build=$(realpath -m --relative-to="$source" "$state/..")
   [[ "$build" != ..* ]] && exclude=(":(exclude)$build")
   export GIT_OPTIONAL_LOCKS=0
-  git -C "$source" status --porcelain=v1 --untracked-files=all --no-renames -- . "${exclude[@]}" | LC_ALL=C sort
-  git -C "$source" ls-files -z --modified --others --exclude-standard -- . "${exclude[@]}" |
-    (cd "$source" && xargs -0 -r sha1sum 2>/dev/null || true) | LC_ALL=C sort
+  {
+    git -C "$source" ls-files -z --cached --others --exclude-standard --deduplicate -- . "${exclude[@]}" |
+      (cd "$source" && xargs -0 -r sha1sum 2>/dev/null || true)
+    git -C "$source" ls-files --deleted -- . "${exclude[@]}" | sed 's/^/missing  /'
+  } | LC_ALL=C sort
 }
 
 case "$mode" in

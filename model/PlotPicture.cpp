@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "core/Errors.h"
-#include "core/TextFile.h"
+#include "core/SaveFile.h"
 
 namespace fitrex {
 
@@ -32,7 +32,7 @@ void SavePlotPicture(const QImage& image, const std::string& path)
     if (image.isNull() || !writer.write(image))
         throw FileError("Cannot write file \"" + path + "\". " +
                         (image.isNull() ? std::string("The picture is empty") : writer.errorString().toStdString()));
-    WriteFileAtomically(path, bytes.toStdString());
+    SaveFile(path, bytes.toStdString());
 }
 
 } // namespace fitrex

@@ -14,9 +14,9 @@ enum class PictureFormat { Bmp, Png };
 // format from the start.
 PictureFormat PictureFormatOfName(std::string_view path);
 
-// Encodes the image in the name's format and writes it as a whole: a temporary file beside the
-// target, renamed over it only when everything was written. A failure throws FileError with
-// the reason and the file name and leaves an old file as it was.
+// Encodes the image in the name's format and saves it with SaveFile (core/SaveFile.h), as every
+// file of the program is saved. A failure throws FileError with the reason and the file name
+// and leaves an old file as it was.
 void SavePlotPicture(const QImage& image, const std::string& path);
 
 } // namespace fitrex

@@ -1,6 +1,7 @@
 #include "core/SaveFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -414,7 +416,32 @@ void SaveRegularFile(const std::string& path, const std::string& bytes)
         WriteInPlace(fd, readable, old.st_size, path, bytes);
 }
 
-// A device, a named pipe or a terminal: written through, at the pace of whoever reads it.
+// Writes bytes into the stream open as `fd` where it stands (a pipe, a terminal, a device, a
+// file opened for appending), at the pace of whoever reads it.
+void WriteIntoStream(int fd, const std::string& path, const std::string& bytes)
+{
+    // A reader that goes away makes the write fail with EPIPE; its SIGPIPE, which would end the
+    // program, is taken back.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    const bool written = WriteRange(fd, bytes, -1);
+    const int error = errno;
+    if (!written && error == EPIPE && !alreadyPending) {
+        const timespec noWait{};
+        sigtimedwait(&pipeSignal, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (!written)
+        ThrowFileError(kCannotWrite, path, error);
+}
+
+// A device, a named pipe or a terminal: written through, never replaced.
 void WriteThrough(const std::string& path, const std::string& bytes)
 {
     // Without O_NONBLOCK a named pipe nobody reads would hold the program until someone does;
@@ -430,26 +457,47 @@ void WriteThrough(const std::string& path, const std::string& bytes)
     const int flags = ::fcntl(target.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(target.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         ThrowFileError(kCannotWrite, path, errno);
+    WriteIntoStream(target.Get(), path, bytes);
+}
 
-    // A reader that goes away makes the write fail with EPIPE; its SIGPIPE, which would end the
-    // program, is taken back.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t previousMask;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-    const bool written = WriteRange(target.Get(), bytes, -1);
-    const int error = errno;
-    if (!written && error == EPIPE && !alreadyPending) {
-        const timespec noWait{};
-        sigtimedwait(&pipeSignal, nullptr, &noWait);
+// The number N of a descriptor folder's entry ("/proc/self/fd/N", "/dev/fd/N",
+// "/proc/thread-self/fd/N", "/proc/PID/fd/N" of this process), or nothing for any other name.
+std::optional<int> DescriptorEntry(const std::string& name)
+{
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view folder : {std::string_view("/proc/self/fd/"), std::string_view("/dev/fd/"),
+                                          std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+        if (name.size() <= folder.size() || name.compare(0, folder.size(), folder) != 0)
+            continue;
+        int fd = 0;
+        const char* digits = name.c_str() + folder.size();
+        const char* end = name.c_str() + name.size();
+        const auto [stop, error] = std::from_chars(digits, end, fd);
+        if (error == std::errc() && stop == end && fd >= 0)
+            return fd;
     }
-    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-    if (!written)
-        ThrowFileError(kCannotWrite, path, error);
+    return std::nullopt;
+}
+
+// The descriptor of this process that `path` names, directly or through symbolic links
+// (/dev/stdout is a link to /proc/self/fd/1), or nothing when it names an ordinary file.
+std::optional<int> DescriptorNamed(const std::string& path)
+{
+    std::string name = path;
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit of links in a row
+        if (const std::optional<int> fd = DescriptorEntry(name))
+            return fd;
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) == target.size())
+            return std::nullopt;
+        target.resize(static_cast<std::size_t>(n));
+        name = target.front() == '/' ? target : FolderOf(name) + "/" + target;
+    }
+    return std::nullopt;
 }
 
 // The name a save creates for `path`, which names nothing yet: path itself, or where the
@@ -479,6 +527,19 @@ void SetSaveInterruptionHookForTests(SaveInterruptionHook hook) { gInterruptionH
 
 void SaveFile(const std::string& path, const std::string& bytes)
 {
+    // A name of a stream the program holds (its standard output, say) is that stream: the bytes
+    // go into it where it stands, as a shell's "> /dev/stdout" puts them. A rename would put a
+    // new file under the stream's name (a log the output was appended to, say) and leave the
+    // stream without the output.
+    if (const std::optional<int> fd = DescriptorNamed(path)) {
+        struct stat st {};
+        if (::fstat(*fd, &st) != 0)
+            ThrowFileError(kCannotCreate, path, errno);
+        if (S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode) || (::fcntl(*fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+            ThrowFileError(kCannotCreate, path, S_ISDIR(st.st_mode) ? EISDIR : S_ISBLK(st.st_mode) ? ENOTSUP : EBADF);
+        WriteIntoStream(*fd, path, bytes);
+        return;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         // A link loop (ELOOP) and a name the system cannot take are refused here; a name that

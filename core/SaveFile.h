@@ -16,6 +16,9 @@
 // - Anything that is not a regular file is never replaced: a character device, a named pipe
 //   (with a reader) or a terminal is written through; a named pipe without a reader, a socket
 //   and a block device are refused with the file error.
+// - A name of a descriptor the program holds (/dev/stdout, /dev/fd/N, /proc/self/fd/N, directly
+//   or through links) is that stream: the bytes go into it where it stands, as a shell's
+//   "> /dev/stdout" puts them, so that output appended to a log ends up in the log.
 // - Through a symbolic link the save writes the file it points to; a link that points at
 //   nothing creates that file, as opening it for writing would; a link loop is refused.
 // - The temporary file is removed when SIGINT, SIGTERM or SIGHUP ends the program mid-save (the

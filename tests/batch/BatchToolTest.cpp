@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "batch/BatchOptions.h"
@@ -65,7 +66,9 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
+// Standard output is read from a pipe, or appended to `appendOutputTo` when one is given.
+ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {},
+                const std::string& appendOutputTo = "")
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -81,6 +84,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChan
         args << QString::fromStdString(argument);
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!appendOutputTo.empty())
+        process.setStandardOutputFile(QString::fromStdString(appendOutputTo), QIODevice::Append);
     process.start(QStringLiteral(FITREX_BATCH_PROGRAM), args);
     ToolRun run;
     if (!process.waitForStarted(60000) || !process.waitForFinished(300000)) {
@@ -917,6 +922,33 @@ TEST(BatchTool, OutputToAPipeThroughANameOfStandardOutput)
         EXPECT_EQ(folder.Contents(), (std::vector<std::string>{std::string("file-") + c.name, c.name}));
         EXPECT_EQ(after.exitCode, 0);
     }
+}
+
+// Standard output appended to a file (`>> log`): the report goes into that stream after what the
+// file held, as with any other output of the tool; the file is not replaced.
+TEST(BatchTool, OutputAppendedToAFileThroughANameOfStandardOutput)
+{
+    const std::string data = DataPath("regression_years_point.rtf");
+    TempFolder folder;
+    const std::string log = folder.File("log.txt");
+    const std::string file = folder.File("report.rtf");
+    const std::string standardOutput = folder.File("stdout.rtf");
+    test::WriteBytes(log, "earlier line\n");
+    ASSERT_EQ(::symlink("/proc/self/fd/1", standardOutput.c_str()), 0) << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+
+    const ToolRun appended = RunTool({"--report", standardOutput, data}, {}, log);
+    const ToolRun plain = RunTool({"--report", file, data});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(appended.exitCode, 0) << appended.err;
+    const std::string report = ReadBytes(file);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(ReadBytes(log), "earlier line\n" + report);
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced";
+    EXPECT_TRUE(test::fs::is_symlink(standardOutput));
 }
 
 TEST(BatchTool, HelpAndAFileNamedLikeAnOption)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <sys/stat.h>
+#include <utility>
 
 namespace fitrex {
 namespace {
@@ -228,6 +230,24 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
         throw UsageError("--scale: a picture of more than " + std::to_string(kMaxImageSide) + " pixels a side");
     options.showBounds = !noBounds;
     return options;
+}
+
+void RefuseOutputsThatAreTheInput(const BatchOptions& options)
+{
+    struct stat input {};
+    if (::stat(options.dataFile.c_str(), &input) != 0 || !S_ISREG(input.st_mode))
+        return; // reading it says why it cannot be read; a device or pipe is no file to keep
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--report", options.reportFile ? &*options.reportFile : nullptr},
+        {"--image", options.plotFormula ? &options.imageFile : nullptr},
+    };
+    for (const auto& [option, file] : outputs) {
+        struct stat output {};
+        if (file != nullptr && ::stat(file->c_str(), &output) == 0 && output.st_dev == input.st_dev &&
+            output.st_ino == input.st_ino)
+            throw UsageError(std::string(option) + ": '" + *file + "' is the data file '" + options.dataFile +
+                             "' itself");
+    }
 }
 
 } // namespace fitrex

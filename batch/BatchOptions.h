@@ -53,6 +53,11 @@ struct BatchOptions {
 // usage alone (help is set, nothing else is checked). Any other fault throws UsageError.
 BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments);
 
+// Throws UsageError when an output (--report, --image) is the data file itself, whatever its
+// name (the same file: the same device and inode), which the run would replace with what it
+// writes.
+void RefuseOutputsThatAreTheInput(const BatchOptions& options);
+
 // The text of --help, ending with a line break.
 std::string_view BatchUsage();
 

@@ -116,6 +116,7 @@ std::string JoinLines(const std::vector<std::string>& lines)
 
 int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ostream& out, BatchMessages& messages)
 {
+    RefuseOutputsThatAreTheInput(options);
     // The engine's messages come here as well, also outside the run's own installation.
     const ScopedMessageSink installed(messages);
     const auto ws = std::make_unique<TWorkspace>();

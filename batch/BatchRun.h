@@ -27,9 +27,10 @@ inline constexpr int kBatchUsage = 2;
 
 // The tool for parsed options (not --help): standard output goes to `out`, messages to
 // `messages`. `locale` gives the date of the report and, unless an option chose one, the
-// decimal separator. The plot needs a QGuiApplication (fonts). Throws UsageError for --plot
-// with a model that has no plot, and for --compare or --refine with a model other than the
-// regression (found once the file is read, before anything is run).
+// decimal separator. The plot needs a QGuiApplication (fonts). Throws UsageError for an output
+// that is the data file itself (before anything is read), for --plot with a model that has no
+// plot, and for --compare or --refine with a model other than the regression (found once the
+// file is read, before anything is run).
 int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ostream& out, BatchMessages& messages);
 
 // main(): parses the arguments, makes the QGuiApplication (offscreen unless QT_QPA_PLATFORM

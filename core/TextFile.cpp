@@ -3,13 +3,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+
+#include "core/SaveFile.h"
 
 namespace fitrex {
 namespace {
@@ -130,110 +130,6 @@ std::string SystemReason(int error) { return std::strerror(error); }
     throw FileError(action + " \"" + path + "\". " + SystemReason(error));
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The replacement takes over the old file's permissions (and, where allowed, its owner), so
-// that saving changes the content only; a new file gets the usual 0666 less the umask.
-int MatchOldFile(int fd, const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Only a privileged process may give a file away; the writer then owns it.
-        }
-        return ::fchmod(fd, st.st_mode & 07777);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return ::fchmod(fd, 0666 & ~mask);
-}
-
-void WriteAll(int fd, const std::string& bytes, const std::string& path)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("Cannot write file", path, errno);
-        }
-        if (n == 0)
-            ThrowFileError("Cannot write file", path, EIO);
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-// Writes bytes to a temporary file beside path and renames it over path. The target is
-// touched only by the final rename, so every failure before it leaves the old file as it was.
-void SaveAtomically(const std::string& shownPath, const std::string& bytes)
-{
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    std::string path = shownPath;
-    struct stat link {};
-    if (::lstat(shownPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = ::realpath(shownPath.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-        }
-    }
-    // Renaming over a file needs only the folder's permission; a file the user may not write
-    // must stay as it is, just as when it were opened for writing.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        ThrowFileError("Cannot create file", shownPath, errno);
-
-    std::string temp = FolderOf(path) + "/." + BaseNameOf(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowFileError("Cannot create file", shownPath, errno);
-    const auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        ThrowFileError("Cannot write file", shownPath, error);
-    };
-    try {
-        WriteAll(fd, bytes, shownPath);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    if (MatchOldFile(fd, path) != 0)
-        fail(errno);
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowFileError("Cannot write file", shownPath, error);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowFileError("Cannot create file", shownPath, error);
-    }
-    // Make the rename itself durable; the new file is complete whatever this reports.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 } // namespace
 
 std::string EncodeWindows1251(std::string_view utf8)
@@ -312,7 +208,7 @@ void TextFileWriter::Commit()
         }
         bytes += "\r\n";
     }
-    SaveAtomically(path_, bytes);
+    SaveFile(path_, bytes);
     lines_.clear();
 }
 
@@ -323,8 +219,6 @@ void WriteTextFile(const std::string& path, const std::vector<std::string>& line
         writer.WriteLine(line);
     writer.Commit();
 }
-
-void WriteFileAtomically(const std::string& path, const std::string& bytes) { SaveAtomically(path, bytes); }
 
 TextFileReader::TextFileReader(const std::string& path) : path_(path), buffer_(65536)
 {

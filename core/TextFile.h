@@ -12,10 +12,12 @@ namespace fitrex {
 
 // Collects lines and writes them in one go on Commit(): the text is encoded first (a character
 // that Windows-1251 cannot hold throws FileError naming it, before anything is written), then
-// written to a temporary file in the target's folder, flushed, and renamed over the target.
-// A failure at any step throws FileError (the system's reason and the file name) and leaves
-// the old file exactly as it was. The new file keeps the old one's permissions; a file the user
-// may not write is refused, and saving through a symbolic link replaces the file it points to.
+// saved with SaveFile (core/SaveFile.h), as every file of the program is: a regular file is
+// replaced by a temporary file renamed over it, or written in place where a rename would lose
+// something (other names, the owner, a folder the user may not write), a device or named pipe
+// is written through and never replaced. A failure at any step throws FileError (the system's
+// reason and the file name) and leaves the old file exactly as it was; a file the user may not
+// write is refused, and saving through a symbolic link writes the file it points to.
 // Destroying an uncommitted writer writes nothing.
 class TextFileWriter {
 public:
@@ -31,11 +33,6 @@ private:
 
 // Writes lines to path as TextFileWriter does.
 void WriteTextFile(const std::string& path, const std::vector<std::string>& lines);
-
-// Writes bytes (a picture, say) to path as TextFileWriter::Commit does: a temporary file in the
-// target's folder, flushed and renamed over the target; a failure throws FileError and leaves
-// the old file as it was.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // The longest line a reader takes, in bytes of the file. Nothing the program writes comes
 // near it (its longest lines are edit-box texts); a longer line means a file that is no text

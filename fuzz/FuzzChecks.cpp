@@ -31,9 +31,13 @@ bool IsFloatingPointText(std::string_view text)
 }
 
 // Saves flush to the disk; in memory (tmpfs) that costs nothing, which keeps the fuzzing fast.
+// A TMPDIR that is set is kept to (the test suite gives its tests one of its own, which it
+// checks is left empty).
 std::filesystem::path ScratchParent()
 {
     std::error_code ignored;
+    if (const char* chosen = std::getenv("TMPDIR"); chosen != nullptr && *chosen != '\0')
+        return std::filesystem::temp_directory_path();
     if (std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0)
         return "/dev/shm";
     return std::filesystem::temp_directory_path();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/TextFile.h"
+#include "core/SaveFile.h"
 
 namespace fitrex {
 namespace {
@@ -46,6 +46,6 @@ std::string CsvText(const CellBlock& rows)
     return out;
 }
 
-void WriteCsvFile(const std::string& path, const CellBlock& rows) { WriteFileAtomically(path, CsvText(rows)); }
+void WriteCsvFile(const std::string& path, const CellBlock& rows) { SaveFile(path, CsvText(rows)); }
 
 } // namespace fitrex

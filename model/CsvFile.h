@@ -21,8 +21,8 @@ inline constexpr char kCsvSeparator = ';';
 // The whole file's bytes.
 std::string CsvText(const CellBlock& rows);
 
-// Writes the rows as CsvText, as a whole: a temporary file beside the target renamed over it
-// only when everything was written. A failure throws FileError and leaves an old file as it was.
+// Writes the rows as CsvText with SaveFile (core/SaveFile.h), as every file of the program is
+// saved. A failure throws FileError and leaves an old file as it was.
 void WriteCsvFile(const std::string& path, const CellBlock& rows);
 
 // The save dialog of a table's CSV file.

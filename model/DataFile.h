@@ -52,8 +52,8 @@ std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataFileContr
 // line break (it would move every line after it). Nothing has been written then.
 bool CheckDataFileTexts(const DataFileControls& controls, MessageSink& messages);
 
-// Writes DataFileLines to path atomically (core/TextFile.h): a failure throws FileError and
-// leaves an old file of that name as it was.
+// Writes DataFileLines to path as every file is saved (core/SaveFile.h): a failure throws
+// FileError and leaves an old file of that name as it was.
 void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataFileControls& controls,
                    std::string_view dateText);
 

@@ -13,7 +13,7 @@
 #include <cctype>
 
 #include "core/Errors.h"
-#include "core/TextFile.h"
+#include "core/SaveFile.h"
 
 namespace fitrex {
 namespace {
@@ -130,7 +130,7 @@ std::string EncodePlotPicture(const TPlotCanvas& surface, PictureFormat format, 
 
 void SavePlotPicture(const TPlotCanvas& surface, const std::string& path, int scale)
 {
-    WriteFileAtomically(path, EncodePlotPicture(surface, PictureFormatOfName(path), scale, path));
+    SaveFile(path, EncodePlotPicture(surface, PictureFormatOfName(path), scale, path));
 }
 
 FileDialogRequest PictureSaveRequest(const std::string& proposedName, bool doubled)

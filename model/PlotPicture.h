@@ -27,9 +27,9 @@ PictureFormat PictureFormatOfName(std::string_view path);
 // `path`, as does a failed encoding.
 std::string EncodePlotPicture(const TPlotCanvas& surface, PictureFormat format, int scale, const std::string& path);
 
-// Encodes the picture in the name's format and writes it as a whole: a temporary file beside
-// the target, renamed over it only when everything was written. A failure throws FileError
-// with the reason and the file name and leaves an old file as it was.
+// Encodes the picture in the name's format and saves it with SaveFile (core/SaveFile.h), as every
+// file of the program is saved. A failure throws FileError with the reason and the file name
+// and leaves an old file as it was.
 void SavePlotPicture(const TPlotCanvas& surface, const std::string& path, int scale = 1);
 
 // The save dialog of a plot's picture: the four formats as filters (BMP first, its extension

@@ -39,8 +39,8 @@ std::vector<std::string> ReportLines(const TWorkspace& ws, const ResultsTable& t
 // a character that Windows-1251 cannot hold, or a line break. Nothing has been written then.
 bool CheckReportTexts(const TWorkspace& ws, MessageSink& messages);
 
-// Writes ReportLines to path atomically (core/TextFile.h): a failure throws FileError and
-// leaves an old file of that name as it was.
+// Writes ReportLines to path as every file is saved (core/SaveFile.h): a failure throws
+// FileError and leaves an old file of that name as it was.
 void WriteReport(const std::string& path, const TWorkspace& ws, const ResultsTable& table, std::string_view dateText);
 
 } // namespace fitrex

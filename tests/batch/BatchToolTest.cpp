@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "batch/BatchOptions.h"
 #include "core/LocaleSettings.h"
@@ -65,7 +68,9 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
+// Standard output is read from a pipe, or appended to `appendOutputTo` when one is given.
+ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {},
+                const std::string& appendOutputTo = "")
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -81,6 +86,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const EnvironmentChan
         args << QString::fromStdString(argument);
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!appendOutputTo.empty())
+        process.setStandardOutputFile(QString::fromStdString(appendOutputTo), QIODevice::Append);
     process.start(QStringLiteral(FITREX_BATCH_PROGRAM), args);
     ToolRun run;
     if (!process.waitForStarted(60000) || !process.waitForFinished(300000)) {
@@ -806,24 +813,25 @@ TEST(BatchTool, EachStopWithItsStatusAndMessage)
          "error: the model line of the data file names no model ('Квадратичная модель'): nothing was calculated", true},
         {"plot of a formula without a result", {"--plot", "21", "--image", "@/p.png", DataPath("regression_three_rows.rtf")},
          {}, "information: Нет данных. Расчет не выполнен!", true},
-        {"report that cannot be written", {"--report", "/nonexistent-folder/r.rtf", DataPath("plane2_point.rtf")}, {},
-         "error: Cannot create file \"/nonexistent-folder/r.rtf\". No such file or directory", true},
+        {"report that cannot be written", {"--report", "@/missing/r.rtf", DataPath("plane2_point.rtf")}, {},
+         "error: Cannot create file \"@/missing/r.rtf\". No such file or directory", true},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
+        const std::string message = ReplaceAll(c.message, "@/", folder.File(""));
         const ToolRun run = RunTool(InFolder(c.arguments, folder), c.environment);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.err, message + "\n");
         EXPECT_EQ(run.out, "");
 
         const ToolRun json = RunTool(InFolder(Join({"--json"}, c.arguments), folder), c.environment);
         ASSERT_TRUE(json.finished);
         EXPECT_EQ(json.exitCode, 1);
-        EXPECT_EQ(json.err, c.message + "\n");
+        EXPECT_EQ(json.err, message + "\n");
         if (c.jsonToo) {
-            EXPECT_EQ(Messages(ParseJson(json.out)), std::vector<std::string>{c.message.substr(c.message.find(": ") + 2)});
+            EXPECT_EQ(Messages(ParseJson(json.out)), std::vector<std::string>{message.substr(message.find(": ") + 2)});
         } else {
             EXPECT_EQ(json.out, "");
         }
@@ -906,6 +914,116 @@ TEST(BatchTool, UsageErrors)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folder.Contents(), std::vector<std::string>{});
     }
+}
+
+// An output that is the data file itself, under its own name or another (a second name, a
+// link), is refused before anything is read or written: the run would replace what it reads.
+TEST(BatchTool, RefusesAnOutputThatIsTheDataFile)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments; // "@" stands for the test's folder, which holds data.rtf
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the report under the data file's name", {"--report", "@/data.rtf", "@/data.rtf"},
+         "--report: '@/data.rtf' is the data file '@/data.rtf' itself"},
+        {"the report under a second name", {"--report=@/second name.rtf", "@/data.rtf"},
+         "--report: '@/second name.rtf' is the data file '@/data.rtf' itself"},
+        {"the report through a link", {"--report", "@/data.rtf", "@/link.rtf"},
+         "--report: '@/data.rtf' is the data file '@/link.rtf' itself"},
+        {"the picture under a second name", {"--plot", "1", "--image", "@/picture.png", "@/data.rtf"},
+         "--image: '@/picture.png' is the data file '@/data.rtf' itself"},
+        {"the report with the JSON", {"--json", "--report", "@/link.rtf", "@/data.rtf"},
+         "--report: '@/link.rtf' is the data file '@/data.rtf' itself"},
+    };
+    const std::string data = ReadBytes(DataPath("regression_years_point.rtf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        test::WriteBytes(folder.File("data.rtf"), data);
+        ASSERT_EQ(::link(folder.File("data.rtf").c_str(), folder.File("second name.rtf").c_str()), 0);
+        ASSERT_EQ(::link(folder.File("data.rtf").c_str(), folder.File("picture.png").c_str()), 0);
+        ASSERT_EQ(::symlink("data.rtf", folder.File("link.rtf").c_str()), 0);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(ReplaceAll(argument, "@/", folder.File("")));
+
+        const ToolRun run = RunTool(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "fitrex-batch: " + ReplaceAll(c.message, "@/", folder.File("")) +
+                               "\nTry 'fitrex-batch --help'.\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadBytes(folder.File("data.rtf")), data);
+        EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"data.rtf", "link.rtf", "picture.png", "second name.rtf"}));
+    }
+}
+
+// A name that stands for the tool's standard output (as /dev/stdout does; here a link in the
+// test's folder, so that no test ever saves to the system's own name) gets the report's and the
+// picture's bytes through the pipe, exactly as a file would hold them.
+TEST(BatchTool, OutputToAPipeThroughANameOfStandardOutput)
+{
+    const std::string data = DataPath("regression_years_point.rtf");
+    struct Case {
+        const char* what;
+        std::vector<std::string> options; // before the output's name
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the report", {"--report"}, "report.rtf"},
+        {"the picture", {"--plot", "1", "--size", "200x120", "--image"}, "picture.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.File(std::string("file-") + c.name);
+        const std::string standardOutput = folder.File(c.name);
+        ASSERT_EQ(::symlink("/proc/self/fd/1", standardOutput.c_str()), 0) << std::strerror(errno);
+
+        const ToolRun before = RunTool(Join(c.options, {file, data}));
+        const ToolRun piped = RunTool(Join(c.options, {standardOutput, data}));
+        const std::string written = ReadBytes(file);
+        const ToolRun after = RunTool(Join(c.options, {file, data}));
+        ASSERT_EQ(before.exitCode, 0) << before.err;
+        EXPECT_EQ(piped.exitCode, 0);
+        EXPECT_EQ(piped.err, "");
+        ASSERT_FALSE(written.empty());
+        // The report carries today's date: a run either side of midnight is allowed for.
+        EXPECT_TRUE(piped.out == written || piped.out == ReadBytes(file))
+            << piped.out.size() << " bytes through the pipe, " << written.size() << " in the file";
+        EXPECT_TRUE(test::fs::is_symlink(standardOutput));
+        EXPECT_EQ(folder.Contents(), (std::vector<std::string>{std::string("file-") + c.name, c.name}));
+        EXPECT_EQ(after.exitCode, 0);
+    }
+}
+
+// Standard output appended to a file (`>> log`): the report goes into that stream after what the
+// file held, as with any other output of the tool; the file is not replaced.
+TEST(BatchTool, OutputAppendedToAFileThroughANameOfStandardOutput)
+{
+    const std::string data = DataPath("regression_years_point.rtf");
+    TempFolder folder;
+    const std::string log = folder.File("log.txt");
+    const std::string file = folder.File("report.rtf");
+    const std::string standardOutput = folder.File("stdout.rtf");
+    test::WriteBytes(log, "earlier line\n");
+    ASSERT_EQ(::symlink("/proc/self/fd/1", standardOutput.c_str()), 0) << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+
+    const ToolRun appended = RunTool({"--report", standardOutput, data}, {}, log);
+    const ToolRun plain = RunTool({"--report", file, data});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(appended.exitCode, 0) << appended.err;
+    const std::string report = ReadBytes(file);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(ReadBytes(log), "earlier line\n" + report);
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced";
+    EXPECT_TRUE(test::fs::is_symlink(standardOutput));
 }
 
 TEST(BatchTool, HelpAndAFileNamedLikeAnOption)

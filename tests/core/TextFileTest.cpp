@@ -4,16 +4,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/TextFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileTestSupport.h"
 #include "tests/support/LargeFileSupport.h"
 
 namespace fitrex {
@@ -21,50 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::ReadBytes;
+using test::WriteBytes;
+
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "fitrex-textfile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string ReadBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void WriteBytes(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-    }
+    std::string PathOf(const std::string& name) const { return folder_.File(name); }
     // Everything in the folder, so that a leftover temporary file shows up.
-    std::vector<std::string> FolderContents() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FolderContents() const { return folder_.Contents(); }
 
-    // Reads a child's report from its pipe and closes it.
-    static std::string ReadAllFrom(int fd)
-    {
-        std::string text;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return text;
-    }
-
-    fs::path dir_;
+    test::TempFolder folder_;
 };
 
 // "Массив_01", "Ёё№±", a blank line and a number line, in Windows-1251 with CR LF.
@@ -141,33 +105,21 @@ TEST_F(TextFileTest, FileTheUserMayNotWriteIsRefused)
     const std::string old = "old\r\n";
     WriteBytes(path, old);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
 
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string report;
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            report = "could not drop privileges";
-        } else {
-            try {
-                WriteTextFile(path, {"new"});
-                report = "saved";
-            } catch (const FileError& e) {
-                report = std::string("FileError:") + e.what();
-            }
+    const test::ChildOutcome child = test::RunInChild([&](const test::ChildReport& report) {
+        if (const std::string refused = test::BecomeOrdinaryUser(folder_.Path()); !refused.empty())
+            return report.Say(refused);
+        try {
+            WriteTextFile(path, {"new"});
+            report.Say("saved");
+        } catch (const FileError& e) {
+            report.Say(std::string("FileError:") + e.what());
         }
-        [[maybe_unused]] ssize_t n = ::write(pipeEnds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    const std::string report = ReadAllFrom(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-
+    });
+    const std::string& report = child.report;
+    if (report.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << report;
     ASSERT_EQ(report.rfind("FileError:", 0), 0u) << report;
     EXPECT_NE(report.find(path), std::string::npos) << report;
     EXPECT_NE(report.find(std::strerror(EACCES)), std::string::npos) << report;
@@ -371,35 +323,20 @@ TEST_F(TextFileTest, SaveThatRunsOutOfRoomLeavesTheOldFile)
     WriteBytes(path, old);
     const std::vector<std::string> big(2000, "1234567890 1234567890 1234567890");
 
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
+    const test::ChildOutcome child = test::RunInChild([&](const test::ChildReport& report) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
-        std::string report;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            report = "setrlimit failed";
-        } else {
-            try {
-                WriteTextFile(path, big);
-                report = "saved";
-            } catch (const FileError& e) {
-                report = std::string("FileError:") + e.what();
-            }
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return report.Say("setrlimit failed");
+        try {
+            WriteTextFile(path, big);
+            report.Say("saved");
+        } catch (const FileError& e) {
+            report.Say(std::string("FileError:") + e.what());
         }
-        [[maybe_unused]] ssize_t n = ::write(pipeEnds[1], report.data(), report.size());
-        ::close(pipeEnds[1]);
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    const std::string report = ReadAllFrom(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child did not end normally";
-
+    });
+    ASSERT_TRUE(child.ExitedNormally()) << "the child did not end normally";
+    const std::string& report = child.report;
     ASSERT_EQ(report.rfind("FileError:", 0), 0u) << report;
     EXPECT_NE(report.find(path), std::string::npos) << report;
     EXPECT_NE(report.find(std::strerror(EFBIG)), std::string::npos) << report;

@@ -1,7 +1,7 @@
 #pragma once
-// For the tests of the data file and the report: a fresh folder per test, a file's bytes, the
-// golden files (hand-written, beside the tests in golden/) and a file-size limit that makes a
-// save run out of room part-way.
+// For the tests of files: a fresh folder per test, a file's bytes, the golden files
+// (hand-written, beside the tests in golden/, for a test that defines FITREX_GOLDEN_DIR) and a
+// file-size limit that makes a save run out of room part-way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+#ifdef FITREX_GOLDEN_DIR
 inline std::string GoldenPath(const std::string& name) { return std::string(FITREX_GOLDEN_DIR) + "/" + name; }
 
 // A golden file's bytes; an empty text (and a failure) when it is missing.
@@ -52,6 +53,7 @@ inline std::vector<std::string> GoldenLines(const std::string& name)
 {
     return TextFileReader(GoldenPath(name)).Lines();
 }
+#endif
 
 // A folder of its own for each test, removed afterwards.
 class TempFolder {
@@ -71,6 +73,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    std::string Path() const { return path_.string(); }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     // Everything in the folder, sorted, so that a leftover temporary file shows up.
     std::vector<std::string> Contents() const

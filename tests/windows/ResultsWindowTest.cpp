@@ -28,6 +28,7 @@
 #include "core/Errors.h"
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/FileTestSupport.h"
 #include "tests/support/Separators.h"
 #include "windows/TextGrid.h"
 #include "windows/Unit2.h"
@@ -657,7 +658,8 @@ TEST_P(ResultsWindowTest, SaveButtonShowsTheFileErrorOfAFailedReport)
 {
     FillRegression(ws_);
     ws_.ArrayName = "Массив_01";
-    const std::string path = "/nonexistent-fitrex-folder/report.rtf";
+    const fitrex::test::TempFolder folder;
+    const std::string path = folder.File("missing/report.rtf");
     ui_.saveAnswers.push_back(path);
     Open([&] {
         form_.SpeedButton3->click();

@@ -166,7 +166,9 @@ void PlotRecording::Paint(QPainter& painter, const QString& drawingFamily) const
                        [&](const Fill& m) { painter.fillRect(m.rect, Colour(m.color)); },
                        [&](const Pixel& m) {
                            // A run of pixels of one colour (the grid's dots) as one path.
+                           // Winding: a pixel set twice stays set (even-odd would cut it out).
                            QPainterPath pixels;
+                           pixels.setFillRule(Qt::WindingFill);
                            pixels.addRect(QRectF(m.at, QSizeF(1, 1)));
                            while (next + 1 < marks_.size()) {
                                const Pixel* more = std::get_if<Pixel>(&marks_[next + 1]);

@@ -436,6 +436,23 @@ TEST(PlotPictureDense, FollowsTheDrawing)
     EXPECT_TRUE(BlockIs(plot.surface.ImageAt(2), p.x(), p.y(), kWhite));
 }
 
+// A pixel set twice (two markers of one pixel, or a grid's row and column crossing) stays set
+// in the repaint.
+TEST(PlotPictureDense, PixelSetTwiceStaysSet)
+{
+    TPlotCanvas surface(40, 40);
+    surface.SetXmax(40);
+    surface.SetYmax(40);
+    surface.SetGrStyle(TGrStyle::grSpace); // plot units are pixels
+    surface.Erase();
+    surface.SetPointStyle(TPointStyle::dtPixel);
+    surface.DrawPoint(kBlack, 10.5, 20.5);
+    surface.DrawPoint(kBlack, 10.5, 20.5);
+    const QPoint p = surface.MapToPixel(10.5, 20.5);
+    ASSERT_EQ(surface.Image().pixel(p), kBlack);
+    EXPECT_TRUE(BlockIs(surface.ImageAt(2), p.x(), p.y(), kBlack));
+}
+
 // ------------------------------------------------------------------------- files and names
 
 TEST(PlotPictureFiles, FormatFollowsTheNamesEnding)

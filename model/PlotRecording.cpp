@@ -108,6 +108,9 @@ Overloaded(F...) -> Overloaded<F...>;
 
 QColor Colour(QRgb rgb) { return QColor::fromRgb(rgb); }
 
+// Texts are black on their cells, whatever the pen.
+constexpr QRgb kTextColour = 0xff000000;
+
 // The centre of a pixel is half a pixel right of and below its corner.
 QPointF Centre(QPointF pixel) { return pixel + QPointF(0.5, 0.5); }
 
@@ -199,7 +202,7 @@ void PlotRecording::Paint(QPainter& painter, const QString& drawingFamily) const
                            font.setBold(m.font.bold);
                            font.setItalic(m.font.italic);
                            painter.setFont(font);
-                           painter.setPen(Colour(0xff000000));
+                           painter.setPen(Colour(kTextColour));
                            // Each text at its own origin: a drawing file keeps it as one
                            // group, however many runs of script the text falls into.
                            painter.save();

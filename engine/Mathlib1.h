@@ -116,7 +116,7 @@ private:
     bool EvaluateFormula(int Formula);
     void SumResidualSquares(int first, int last);
     bool NeedsExtendedResiduals(int Formula) const;
-    bool ExtendedResiduals(int Formula);
+    bool SolveByQr(int Formula);
     bool ResidualsFromFitted(int Formula, const long double* fitted);
     bool FinishFormula(int Formula);
     std::unique_ptr<WorkArea> Work_;

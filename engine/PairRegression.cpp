@@ -266,7 +266,7 @@ bool TFitrexOll::Fit(int Formula)
         SumResidualSquares(first, last);
         for (int k = first; k <= last; ++k)
             if (run.solution[k].solved && !run.solution[k].extended && NeedsExtendedResiduals(k))
-                run.solution[k].solved = ExtendedResiduals(k);
+                run.solution[k].solved = SolveByQr(k);
         if (fp.Faulted())
             fp.Clear();
         // Finishing takes square roots of values already checked and exp(a) for a <= 709:
@@ -715,7 +715,6 @@ bool TFitrexOll::FitPolynomial(int Formula)
     const int p = CoefficientCount(Formula);
     const FormulaShape shape = kShapes[Formula];
     const double* xPrime = run.x[shape.x];
-    const double* v = run.y[shape.y];
     // Fewer than p distinct X' leave the polynomial undetermined.
     if (!HasDistinct(xPrime, n, p))
         return false;
@@ -738,34 +737,55 @@ bool TFitrexOll::FitPolynomial(int Formula)
         for (int j = 0; j < p; ++j)
             G[i][j] = sums[i + j];
     }
-    if (n > p && SolveNormalEquations(p, G, T, c)) {
-        f.XOrigin = run.origin[shape.x];
-        f.XScale = run.scale[shape.x];
-        f.Coef = {c[0], c[1], c[2], c[3]};
-    } else {
-        // About the smallest X' and unscaled: the QR needs the columns as the data make them
-        // (a row of 1e15 must stay the largest), and values near the smallest X' keep their
-        // digits in u = X' - min X'.
-        fitrex::engine::PolynomialQr& qr = Work_->qr;
-        f.XOrigin = *std::min_element(xPrime, xPrime + n);
-        f.XScale = 1;
-        if (!qr.Factorise(xPrime, n, p, f.XOrigin))
-            return false; // singular within rounding
-        qr.Solve(v, f.YOrigin, f.Coef, Work_->fitted);
-        s.extended = true;
-    }
-    for (int j = 0; j < 4; ++j) {
+    if (n == p || !SolveNormalEquations(p, G, T, c))
+        return SolveByQr(Formula);
+    f.XOrigin = run.origin[shape.x];
+    f.XScale = run.scale[shape.x];
+    f.Coef = {c[0], c[1], c[2], c[3]};
+    for (int j = 0; j < 4; ++j)
         s.c[j] = static_cast<double>(f.Coef[j]);
-        if (!std::isfinite(s.c[j]))
-            return false;
-    }
     s.raw = FormRawPowers(f);
-    for (int j = 0; j < p; ++j)
-        if (!std::isfinite(static_cast<double>(s.raw[j])))
+    return AllFinite({s.c[0], s.c[1], s.c[2], s.c[3], static_cast<double>(s.raw[0]), static_cast<double>(s.raw[1]),
+                      static_cast<double>(s.raw[2]), static_cast<double>(s.raw[3])});
+}
+
+// Formula k by the QR in extended precision (PolynomialQr.h), with its residuals formed there
+// too: for the systems the normal equations cannot solve, and for the fits whose residuals are
+// so small against y that the rounding of Doubles in the sums and in ŷ would show in G. The
+// form is about the smallest X' and unscaled: the QR needs the columns as the data make them (a
+// row of 1e15 must stay the largest), and values near the smallest X' keep their digits in
+// u = X' - min X'.
+bool TFitrexOll::SolveByQr(int Formula)
+{
+    RunState& run = *Run_;
+    const int n = Count;
+    const int p = CoefficientCount(Formula);
+    const FormulaShape shape = kShapes[Formula];
+    const double* xPrime = run.x[shape.x];
+    Solution& s = run.solution[Formula];
+    FittedForm& f = s.form;
+    fitrex::engine::PolynomialQr& qr = Work_->qr;
+    f.XOrigin = *std::min_element(xPrime, xPrime + n);
+    f.XScale = 1;
+    f.YOrigin = run.sy[shape.y] / n;
+    if (!std::isfinite(f.YOrigin) || !qr.Factorise(xPrime, n, p, f.XOrigin))
+        return false; // singular within rounding
+    qr.Solve(run.y[shape.y], f.YOrigin, f.Coef, Work_->fitted);
+    for (int j = 0; j < 4; ++j)
+        s.c[j] = static_cast<double>(f.Coef[j]);
+    s.raw = FormRawPowers(f);
+    if (!AllFinite({s.c[0], s.c[1], s.c[2], s.c[3], static_cast<double>(s.raw[0]), static_cast<double>(s.raw[1]),
+                    static_cast<double>(s.raw[2]), static_cast<double>(s.raw[3])}))
+        return false;
+    if (Formula <= 11) {
+        s.a = static_cast<double>(s.raw[0]);
+        s.b = static_cast<double>(s.raw[1]);
+        if (Formula == 5 && s.a == 0)
             return false;
-    if (s.extended)
-        return ResidualsFromFitted(Formula, Work_->fitted);
-    return true;
+        if (Formula >= 6 && Formula <= 8)
+            s.expGuard = ExpGuard(s.a);
+    }
+    return ResidualsFromFitted(Formula, Work_->fitted);
 }
 
 namespace {
@@ -938,8 +958,10 @@ void TFitrexOll::SumResidualSquares(int first, int last)
 }
 
 // Whether the Double residuals of formula k could have lost digits of G to the rounding of ŷ
-// (see kDoubleResidualsLimit). A formula fitted in y forms them from the centred form, where
-// nothing cancels.
+// (see kDoubleResidualsLimit); such a formula is solved again by the QR, in extended precision
+// throughout (the same small residuals against a Y' of large spread leave the Double sums of its
+// normal equations short of digits too). A formula fitted in y forms its residuals from the
+// centred form, where nothing cancels.
 bool TFitrexOll::NeedsExtendedResiduals(int Formula) const
 {
     const RunState& run = *Run_;
@@ -958,17 +980,6 @@ bool TFitrexOll::NeedsExtendedResiduals(int Formula) const
         amplification += yKind == kLgY ? size * kLn10 : size;
     }
     return !(ss > 0) || std::sqrt(run.sumY2 / ss) * amplification > kDoubleResidualsLimit;
-}
-
-// The residuals of formula k in extended precision from its form.
-bool TFitrexOll::ExtendedResiduals(int Formula)
-{
-    const Solution& s = Run_->solution[Formula];
-    const double* xPrime = Run_->x[kShapes[Formula].x];
-    long double* fitted = Work_->fitted;
-    for (int i = 0; i < Count; ++i)
-        fitted[i] = fitrex::FormLinearised(s.form, xPrime[i]);
-    return ResidualsFromFitted(Formula, fitted);
 }
 
 // The residuals and their sum of squares, in extended precision, from the linearised fitted

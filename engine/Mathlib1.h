@@ -159,7 +159,7 @@ public:
     bool PutPoint(int Index, double Y, double X1, double X2, double X3);
     // Pearson r of the first N values of A and B (from the deviations from their means, within
     // [-1, 1]), with their statistics, into PairMeanB .. PairMaxA. N < 2: message, false. A
-    // constant series: false, no message.
+    // constant series: false, no message (the models name the column: CorrelateColumns).
     bool PairCorrelation(std::span<const double> A, std::span<const double> B, int N);
     // Y = F(X1, X2) and Y = F(X1, X2, X3). False when the model stops (see Mathlib1.cpp);
     // arguments that are collinear to within the rounding of their correlations get the
@@ -169,6 +169,11 @@ public:
     // within their bounds.
     bool CalcTwo();
     bool CalcThree();
+
+private:
+    // PairCorrelation of two named columns; where it fails because one of them takes a single
+    // value, the warning names that column ("Столбец X1 постоянен: расчет невозможен").
+    bool CorrelateColumns(std::span<const double> A, const char* nameA, std::span<const double> B, const char* nameB);
 };
 
 // Autocorrelation r(k) of one series for the lags k = 1..N-4, with its error.

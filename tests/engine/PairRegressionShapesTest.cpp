@@ -170,3 +170,31 @@ TEST(ExactShapesFigures, StatedReferenceValues)
 }
 
 } // namespace
+
+namespace {
+
+// The sample statistics of data near 1e-200, whose squares underflow a Double: against a
+// two-pass computation in extended precision (which holds them).
+TEST(ExactShapesStatistics, StandardDeviationOfDataNearTenToMinus200)
+{
+    auto f = std::make_unique<TFitrexOll>();
+    std::vector<long double> ys;
+    for (int i = 0; i < 12; ++i) {
+        const double y = 1e-200 * (3 + 0.5 * i + 0.2 * Wobble(i));
+        ys.push_back(y);
+        f->PutPoint(i, y, 1 + i);
+    }
+    ASSERT_TRUE(f->Fit(0));
+    long double mean = 0, ss = 0;
+    for (long double y : ys)
+        mean += y;
+    mean /= ys.size();
+    for (long double y : ys)
+        ss += (y - mean) * (y - mean);
+    const long double sd = std::sqrt(ss / (ys.size() - 1));
+    EXPECT_GT(f->StdDevY, 0.0);
+    EXPECT_LE(std::fabs(f->StdDevY - sd), 1e-14L * sd) << f->StdDevY << " vs " << static_cast<double>(sd);
+    EXPECT_TRUE(f->Valid[1]);
+}
+
+} // namespace

@@ -35,11 +35,14 @@ inline long double FormLinearised(const FittedForm& f, long double xPrime)
     return f.YOrigin + sum;
 }
 
-// The fitted value ŷ of formula 1..21 at x (x zero-guarded, inside the formula's domain) from its
-// form, in extended precision: X' as the engine forms it, Y' from the form, then the formula's
-// back-transform. Formulas 14 and 15 take 1e15 and x/1e-15 where Y' is exactly 0, as the engine's
-// fitted values do. Outside the domain the value is an infinity or a NaN.
-inline long double FormFittedValue(int formula, const FittedForm& f, double x)
+// Whether f holds a fitted formula (a formula that failed, or none fitted yet, has the empty form).
+inline bool IsFitted(const FittedForm& f) { return !(f == FittedForm{}); }
+
+// The model equation of formula 1..21 at x (x zero-guarded) from its form, in extended
+// precision: X' as the engine forms it, Y' from the form, then the formula's back-transform
+// (ŷ = 1/Y', exp Y', 10^Y', x/Y', x Y', sqrt Y', Y'/x or Y' itself). Outside the formula's domain
+// the value is an infinity or a NaN.
+inline long double FormModelValue(int formula, const FittedForm& f, double x)
 {
     using namespace catalogue;
     const FormulaShape shape = kShapes[formula];
@@ -47,16 +50,10 @@ inline long double FormFittedValue(int formula, const FittedForm& f, double x)
     const long double lx = x;
     switch (shape.y) {
     case kY: return q;
-    case kInvY:
-        if (formula == 14 && q == 0)
-            return 1e15L;
-        return 1 / q;
+    case kInvY: return 1 / q;
     case kLnY: return std::exp(q);
     case kLgY: return std::exp(q * kLn10);
-    case kXOverY:
-        if (formula == 15 && q == 0)
-            return lx / 1e-15L;
-        return lx / q;
+    case kXOverY: return lx / q;
     case kYOverX: return lx * q;
     case kYSquared: return std::sqrt(q);
     case kXTimesY: return q / lx;

@@ -115,7 +115,7 @@ private:
     bool FitPolynomial(int Formula);
     bool EvaluateFormula(int Formula);
     void SumResidualSquares(int first, int last);
-    bool NeedsExtendedResiduals(int Formula) const;
+    bool NeedsExtendedPrecision(int Formula) const;
     bool SolveByQr(int Formula);
     bool ResidualsFromFitted(int Formula, const long double* fitted);
     bool FinishFormula(int Formula);

@@ -26,9 +26,9 @@
 //    for rows and columns of very different size.
 //  - Fitted values: in Doubles from the form, the residual of a formula fitted in y itself
 //    formed from the centred form ((y - mean y) - (ŷ - mean y)), where no digit cancels. Where
-//    the residuals are so small against y that the rounding of a Double ŷ could show in G (y near
-//    1e9 with residuals near 1), they are formed again in extended precision, as the QR path
-//    forms them always. The exponentials use an inline exp as accurate as the library's
+//    the residuals are so small against y that the rounding of Doubles could show (a ŷ near 1e9
+//    with residuals near 1, a parabola with R² = 0.9999999), the formula is solved again by the
+//    QR, which forms its residuals in extended precision too. The exponentials use an inline exp as accurate as the library's
 //    (FastExp.h).
 //
 // One path: fitting all formulas or one runs the same steps (shared sums, solver, fitted
@@ -116,10 +116,19 @@ bool SquaresInRange(double sum) { return sum >= 0x1p-960 && sum <= 0x1p960; }
 // more; ordinary data have condition numbers of 10 to 1000. Above it the QR decides.
 constexpr LD kNormalEquationsConditionLimit = 0x1p12L;
 
-// Residuals this small against y are formed again in extended precision: a Double ŷ carries up
-// to about 2^-52 |y| of rounding (more for an exponential, by the size of its exponent), which
-// shows in G at about that times sqrt(Σy² / Σ(y - ŷ)²); above 2^16 it could reach 2^-36 of G.
-constexpr double kDoubleResidualsLimit = 0x1p16;
+// When a fit solved in Doubles is solved again by the QR in extended precision (its residuals
+// formed there too). Two cases, both where the residuals are small against what they are
+// differences of:
+//  - a formula fitted in a transform of y: a Double ŷ carries up to about 2^-52 |y| of rounding
+//    (more for an exponential, by the size of its exponent), which shows in G at about that
+//    times sqrt(Σy² / Σ(y - ŷ)²); above 2^16 it could reach 2^-36 of G;
+//  - a polynomial fitted in y itself: its residuals are formed without cancellation, but the
+//    coefficients of the normal equations carry rounding of about √n·2^-53 of the spread of y
+//    times their condition number; where the residuals lie below 2^-10 of that spread
+//    (R² above 1 - 2^-20, NIST's Pontius), that is the coefficients' last digits, which the
+//    extended precision keeps.
+constexpr double kTransformedResidualsLimit = 0x1p16;
+constexpr double kPolynomialResidualsLimit = 0x1p10;
 
 // What the solvers found, per formula.
 struct Solution {
@@ -265,7 +274,7 @@ bool TFitrexOll::Fit(int Formula)
                 run.solution[k].solved = EvaluateFormula(k);
         SumResidualSquares(first, last);
         for (int k = first; k <= last; ++k)
-            if (run.solution[k].solved && !run.solution[k].extended && NeedsExtendedResiduals(k))
+            if (run.solution[k].solved && !run.solution[k].extended && NeedsExtendedPrecision(k))
                 run.solution[k].solved = SolveByQr(k);
         if (fp.Faulted())
             fp.Clear();
@@ -957,20 +966,19 @@ void TFitrexOll::SumResidualSquares(int first, int last)
     }
 }
 
-// Whether the Double residuals of formula k could have lost digits of G to the rounding of ŷ
-// (see kDoubleResidualsLimit); such a formula is solved again by the QR, in extended precision
-// throughout (the same small residuals against a Y' of large spread leave the Double sums of its
-// normal equations short of digits too). A formula fitted in y forms its residuals from the
-// centred form, where nothing cancels.
-bool TFitrexOll::NeedsExtendedResiduals(int Formula) const
+// Whether formula k, solved and evaluated in Doubles, is to be solved again by the QR (see
+// kTransformedResidualsLimit).
+bool TFitrexOll::NeedsExtendedPrecision(int Formula) const
 {
     const RunState& run = *Run_;
     const Solution& s = run.solution[Formula];
     const YKind yKind = kShapes[Formula].y;
-    if (yKind == kY)
-        return false;
     const LD scale = run.yScale;
     const LD ss = s.ss * scale * scale;
+    if (yKind == kY) {
+        const LD sst = run.varianceY * (Count - 1) * scale * scale;
+        return Formula >= 12 && (!(ss > 0) || std::sqrt(sst / ss) > kPolynomialResidualsLimit);
+    }
     // The exponent's size multiplies the rounding of an exponential.
     LD amplification = 1;
     if (yKind == kLnY || yKind == kLgY) {
@@ -979,7 +987,7 @@ bool TFitrexOll::NeedsExtendedResiduals(int Formula) const
             size += std::fabs(c);
         amplification += yKind == kLgY ? size * kLn10 : size;
     }
-    return !(ss > 0) || std::sqrt(run.sumY2 / ss) * amplification > kDoubleResidualsLimit;
+    return !(ss > 0) || std::sqrt(run.sumY2 / ss) * amplification > kTransformedResidualsLimit;
 }
 
 // The residuals and their sum of squares, in extended precision, from the linearised fitted

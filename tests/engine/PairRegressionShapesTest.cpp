@@ -85,6 +85,28 @@ class ExactShapes : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ExactShapes, EveryFormulaAgreesWithTheExactFit) { EXPECT_GT(ExpectAgreesWithExactFit(GetParam()), 0); }
 
+// Each formula fitted alone gets exactly its figures among all 21, on these shapes too (the QR
+// and the normal equations are chosen per formula from the data alone).
+TEST_P(ExactShapes, EachFormulaAloneGetsItsFigureAmongAll)
+{
+    const Shape& d = GetParam();
+    auto all = std::make_unique<TFitrexOll>();
+    for (size_t i = 0; i < d.x.size(); ++i)
+        all->PutPoint(static_cast<int>(i), d.y[i], d.x[i]);
+    ASSERT_TRUE(all->Fit(0));
+    for (int k = 1; k <= 21; ++k) {
+        auto one = std::make_unique<TFitrexOll>();
+        for (size_t i = 0; i < d.x.size(); ++i)
+            one->PutPoint(static_cast<int>(i), d.y[i], d.x[i]);
+        EXPECT_EQ(one->Fit(k), all->Valid[k]) << "formula " << k;
+        const double got[] = {one->GetA(k), one->GetB(k), one->GetC(k), one->GetD(k), one->GetR(k), one->GetG(k)};
+        const double want[] = {all->GetA(k), all->GetB(k), all->GetC(k), all->GetD(k), all->GetR(k), all->GetG(k)};
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(got[j], want[j]) << "formula " << k << " " << "ABCDRG"[j];
+        EXPECT_TRUE(one->GetForm(k) == all->GetForm(k)) << "formula " << k;
+    }
+}
+
 std::vector<double> Range(int n, const std::function<double(int)>& f)
 {
     std::vector<double> v;
@@ -195,6 +217,48 @@ TEST(ExactShapesStatistics, StandardDeviationOfDataNearTenToMinus200)
     EXPECT_GT(f->StdDevY, 0.0);
     EXPECT_LE(std::fabs(f->StdDevY - sd), 1e-14L * sd) << f->StdDevY << " vs " << static_cast<double>(sd);
     EXPECT_TRUE(f->Valid[1]);
+}
+
+} // namespace
+
+namespace {
+
+// NIST StRD Norris (formula 1) and Pontius (formula 12), certified values: each figure at least
+// as close as before this engine's fits moved into their fitted forms (the bounds are 1.5 times
+// the errors measured then).
+TEST(ExactShapesNist, NorrisAndPontiusKeepTheirDigits)
+{
+    const double ny[] = {0.1,   338.8, 118.1, 888.0, 9.2,   228.1, 668.5, 998.5, 449.1, 778.9, 559.2, 0.3,
+                         0.1,   778.1, 668.8, 339.3, 448.9, 10.8,  557.7, 228.3, 998.0, 888.8, 119.6, 0.3,
+                         0.6,   557.6, 339.3, 888.0, 998.5, 778.9, 10.2,  117.6, 228.9, 668.4, 449.2, 0.2};
+    const double nx[] = {0.2,   337.4, 118.2, 884.6, 10.1,  226.5, 666.3, 996.3, 448.6, 777.0, 558.2, 0.4,
+                         0.6,   775.5, 666.9, 338.0, 447.5, 11.6,  556.0, 228.1, 995.8, 887.6, 120.2, 0.3,
+                         0.3,   556.8, 339.1, 887.2, 999.0, 779.0, 11.1,  118.3, 229.2, 669.1, 448.9, 0.5};
+    auto norris = std::make_unique<TFitrexOll>();
+    for (int i = 0; i < 36; ++i)
+        norris->PutPoint(i, ny[i], nx[i]);
+    ASSERT_TRUE(norris->Fit(0));
+    auto relative = [](double got, LD want) { return static_cast<double>(std::fabs(got - want) / std::fabs(want)); };
+    EXPECT_LE(relative(norris->GetA(1), -0.262323073774029L), 3.1e-13);
+    EXPECT_LE(relative(norris->GetB(1), 1.00211681802045L), 6.4e-15);
+    EXPECT_LE(relative(norris->GetG(1), 0.884796396144373L), 1.2e-14); // residual SD, n - 2
+    EXPECT_LE(relative(norris->GetR(1), std::sqrt(0.999993745883712L)), 2.1e-16);
+
+    const double deflection[] = {
+        .11019,  .21956,  .32949,  .43899,  .54803,  .65694,  .76562,  .87487,  .98292,  1.09146,
+        1.20001, 1.30822, 1.41599, 1.52399, 1.63194, 1.73947, 1.84646, 1.95392, 2.06128, 2.16844,
+        .11052,  .22018,  .32939,  .43886,  .54798,  .65739,  .76596,  .87474,  .98300,  1.09150,
+        1.20004, 1.30818, 1.41613, 1.52408, 1.63159, 1.73965, 1.84696, 1.95445, 2.06177, 2.16829};
+    auto pontius = std::make_unique<TFitrexOll>();
+    for (int i = 0; i < 40; ++i)
+        pontius->PutPoint(i, deflection[i], 150000.0 * (i % 20 + 1));
+    ASSERT_TRUE(pontius->Fit(0));
+    // The certified residual SD divides by n - 3; G by n - 2.
+    const LD sd = 0.205177424076185E-03L, g = std::sqrt(sd * sd * 37 / 38);
+    EXPECT_LE(relative(pontius->GetA(12), 0.673565789473684E-03L), 1.6e-13);
+    EXPECT_LE(relative(pontius->GetB(12), 0.732059160401003E-06L), 1.1e-15);
+    EXPECT_LE(relative(pontius->GetC(12), -0.316081871345029E-14L), 8.3e-15);
+    EXPECT_LE(relative(pontius->GetG(12), g), 1.6e-13);
 }
 
 } // namespace

@@ -28,8 +28,8 @@
 //    formed from the centred form ((y - mean y) - (ŷ - mean y)), where no digit cancels. Where
 //    the residuals are so small against y that the rounding of Doubles could show (a ŷ near 1e9
 //    with residuals near 1, a parabola with R² = 0.9999999), the formula is solved again by the
-//    QR, which forms its residuals in extended precision too. The exponentials use an inline exp as accurate as the library's
-//    (FastExp.h).
+//    QR, which forms its residuals in extended precision too. The exponentials use an inline
+//    exp as accurate as the library's (FastExp.h).
 //
 // One path: fitting all formulas or one runs the same steps (shared sums, solver, fitted
 // values, sums of squares, finish) for each formula; the formulas of a run only share the

@@ -73,7 +73,7 @@ LD FittedValue(int k, LD x, const std::array<LD, 4>& c)
 LD FittedValue(int k, double x, const FittedForm& form)
 {
     if (k == 14 || k == 15) {
-        if (FormLinearised(form, x) == 0)
+        if (FormLinearised(form, LinearisedX(kShapes[k].x, x)) == 0)
             return k == 14 ? 1e15L : x / 1e-15L;
     }
     return FormModelValue(k, form, x);

@@ -1,5 +1,7 @@
 #pragma once
 // The engine's warning texts and the checks that its classes share.
+#include <string>
+
 #include "core/MessageSink.h"
 
 namespace fitrex::engine_texts {
@@ -10,9 +12,11 @@ inline constexpr const char* kOnly1000 = "Расчет выполняется т
 inline constexpr const char* kOnly21 = "Формул только 21 !";
 inline constexpr const char* kFalseCorrelation = "Возможна ложная корреляция !";
 inline constexpr const char* kNoData = "Нет данных !";
+// A column of the multiple-correlation models that takes one value: no correlation with it.
+inline std::string ConstantColumn(const char* column) { return std::string("Столбец ") + column + " постоянен: расчет невозможен"; }
 
 // Every engine message is a warning box with a single button.
-inline void Warn(const char* text, MessageButton button = MessageButton::Cancel)
+inline void Warn(const std::string& text, MessageButton button = MessageButton::Cancel)
 {
     ShowMessage(MessageKind::Warning, text, button);
 }

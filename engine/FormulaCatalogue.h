@@ -3,6 +3,8 @@
 // in which it is a straight line or a polynomial, and the constants of the transforms. The
 // engine fits on these; code that repeats one of its fits (the comparison of the formulas
 // measured in y) reads them from here, so the two cannot come to linearise differently.
+#include <cmath>
+
 namespace fitrex::catalogue {
 
 using LD = long double;
@@ -34,5 +36,36 @@ inline constexpr FormulaShape kShapes[22] = {
     {kX, kLgY},    {kLgX, kLgY},   {kLgX, kY},    {kInvX, kY},                       // 17-20
     {kX, kY},                                                                        // 21
 };
+
+// X' and Y' of one observation (x, y already zero-guarded), in Double as the engine forms them:
+// lg as ln times 1/ln 10. Outside a transform's domain the value is an infinity or a NaN.
+inline double LinearisedX(XKind kind, double x)
+{
+    switch (kind) {
+    case kX: return x;
+    case kLnX: return std::log(x);
+    case kLgX: return std::log(x) * kInvLn10;
+    case kInvX: return 1 / x;
+    case kExpNegX: return std::exp(-x);
+    case kXKinds: break; // not a transform
+    }
+    return x;
+}
+
+inline double LinearisedY(YKind kind, double x, double y)
+{
+    switch (kind) {
+    case kY: return y;
+    case kInvY: return 1 / y;
+    case kLnY: return std::log(y);
+    case kLgY: return std::log(y) * kInvLn10;
+    case kXOverY: return x / y;
+    case kYOverX: return y / x;
+    case kYSquared: return y * y;
+    case kXTimesY: return x * y;
+    case kYKinds: break; // not a transform
+    }
+    return y;
+}
 
 } // namespace fitrex::catalogue

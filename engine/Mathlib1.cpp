@@ -36,12 +36,19 @@ SeriesStats ComputeStats(std::span<const double> v, int n)
         s.minValue = std::min(v[i], s.minValue);
     }
     s.mean = sum / n;
+    // Deviations whose squares would underflow (data near 1e-200) are brought near 1 by a power
+    // of 2 first, which changes no digit of the result; ordinary data are summed as they are.
+    // (Squares that overflow stay a floating-point fault of the run.)
+    const double largest = std::max(s.maxValue - s.mean, s.mean - s.minValue);
+    double scale = 1;
+    if (largest > 0 && largest < 0x1p-400)
+        scale = std::ldexp(1.0, -std::ilogb(largest));
     double ss = 0;
     for (int i = 0; i < n; ++i) {
-        const double d = v[i] - s.mean;
+        const double d = (v[i] - s.mean) * scale;
         ss += d * d;
     }
-    s.stdDev = static_cast<double>(std::sqrt(static_cast<LD>(ss) / (n - 1)));
+    s.stdDev = static_cast<double>(std::sqrt(static_cast<LD>(ss) / (n - 1)) / scale);
     return s;
 }
 
@@ -179,6 +186,20 @@ bool TFitrexBin::PairCorrelation(std::span<const double> A, std::span<const doub
     return true;
 }
 
+bool TFitrexBin::CorrelateColumns(std::span<const double> A, const char* nameA, std::span<const double> B,
+                                  const char* nameB)
+{
+    if (PairCorrelation(A, B, Count))
+        return true;
+    if (Count >= 2) {
+        if (IsConstant(A, Count))
+            Warn(ConstantColumn(nameA));
+        else if (IsConstant(B, Count))
+            Warn(ConstantColumn(nameB));
+    }
+    return false;
+}
+
 // A result field takes its value only when computing it raised no floating-point fault:
 // a fault ends the run with the field as it was.
 namespace {
@@ -193,17 +214,17 @@ void StoreChecked(const fitrex::FloatScope& fp, double& field, LD value)
 bool TFitrexBin::CalcTwo()
 {
     const int n = Count;
-    if (!PairCorrelation(X1, X2, n))
+    if (!CorrelateColumns(X1, "X1", X2, "X2"))
         return false;
     const LD r12 = PairR;
     MeanX1 = PairMeanA;
     StdDevX1 = PairStdDevA;
     MeanX2 = PairMeanB;
     StdDevX2 = PairStdDevB;
-    if (!PairCorrelation(Y, X2, n))
+    if (!CorrelateColumns(Y, "Y", X2, "X2"))
         return false;
     const LD ry2 = PairR;
-    if (!PairCorrelation(Y, X1, n))
+    if (!CorrelateColumns(Y, "Y", X1, "X1"))
         return false;
     const LD ry1 = PairR;
     const LD mY = PairMeanA;
@@ -258,28 +279,28 @@ bool TFitrexBin::CalcTwo()
 bool TFitrexBin::CalcThree()
 {
     const int n = Count;
-    if (!PairCorrelation(X1, X2, n))
+    if (!CorrelateColumns(X1, "X1", X2, "X2"))
         return false;
     const LD r12 = PairR;
     MeanX1 = PairMeanA;
     StdDevX1 = PairStdDevA;
     MeanX2 = PairMeanB;
     StdDevX2 = PairStdDevB;
-    if (!PairCorrelation(X1, X3, n))
+    if (!CorrelateColumns(X1, "X1", X3, "X3"))
         return false;
     const LD r13 = PairR;
     MeanX3 = PairMeanB;
     StdDevX3 = PairStdDevB;
-    if (!PairCorrelation(X2, X3, n))
+    if (!CorrelateColumns(X2, "X2", X3, "X3"))
         return false;
     const LD r23 = PairR;
-    if (!PairCorrelation(Y, X3, n))
+    if (!CorrelateColumns(Y, "Y", X3, "X3"))
         return false;
     const LD ry3 = PairR;
-    if (!PairCorrelation(Y, X2, n))
+    if (!CorrelateColumns(Y, "Y", X2, "X2"))
         return false;
     const LD ry2 = PairR;
-    if (!PairCorrelation(Y, X1, n))
+    if (!CorrelateColumns(Y, "Y", X1, "X1"))
         return false;
     const LD ry1 = PairR;
     const LD mY = PairMeanA;

@@ -18,6 +18,8 @@
 #include <memory>
 #include <span>
 
+#include "engine/FittedForm.h"
+
 // Capacity of the observation arrays: indexes 0..1000. Runs use at most 1000 of them.
 inline constexpr int kMaxPoints = 1001;
 // Per-formula arrays are indexed by formula number 1..21; entry 0 belongs to no formula.
@@ -63,6 +65,9 @@ public:
     TFormulaArray CorrR{};
     TFormulaArray ErrG{};
     std::array<bool, kFormulaSlots> Valid{};
+    // Each fitted formula in the form that keeps its digits (FittedForm.h): what evaluates a
+    // formula reads this, not A..D. Zero for a formula that failed.
+    std::array<fitrex::FittedForm, kFormulaSlots> Form{};
     TDataArray X{};
     TDataArray Y{};
     TDataArray XLin{};  // linearised X' of the formula being fitted (scratch)
@@ -91,24 +96,28 @@ public:
     double GetD(int Formula) const { return CoefD[Formula]; }
     double GetR(int Formula) const { return CorrR[Formula]; }
     double GetG(int Formula) const { return ErrG[Formula]; }
+    const fitrex::FittedForm& GetForm(int Formula) const { return Form[Formula]; }
 
 private:
     // The steps of Fit (PairRegression.cpp). A run computes the transforms of every
     // observation and the sums over one transform once for all formulas; each formula's
-    // domain check and solver (FitFormula: FitLinear, FitQuadratic, FitCubic) then read them,
-    // EvaluateFormula computes its fitted values and their conditions, the squared residuals
-    // of many formulas are summed side by side, and FinishFormula turns each formula's sum of
-    // squares into R and G. Fitting one formula runs exactly the same steps for it alone.
-    struct WorkArea; // the working arrays (about 300 KB): allocated by the first Fit, then reused
+    // domain check and solver (FitFormula: FitLinear, FitPolynomial) then read them,
+    // EvaluateFormula computes its residuals and the conditions of its fitted values, the
+    // squared residuals of many formulas are summed side by side (formed again in extended
+    // precision where Doubles could not hold them), and FinishFormula turns each formula's sum
+    // of squares into R and G. Fitting one formula runs exactly the same steps for it alone.
+    struct WorkArea; // the working arrays (about 500 KB): allocated by the first Fit, then reused
     struct RunState; // the sums and solutions of one run
     void PrepareTransforms(RunState& run);
     void PrepareSums(RunState& run);
     bool FitFormula(int Formula);
     bool FitLinear(int Formula);
-    bool FitQuadratic(int Formula);
-    bool FitCubic();
+    bool FitPolynomial(int Formula);
     bool EvaluateFormula(int Formula);
     void SumResidualSquares(int first, int last);
+    bool NeedsExtendedPrecision(int Formula) const;
+    bool SolveByQr(int Formula);
+    bool ResidualsFromFitted(int Formula, const long double* fitted);
     bool FinishFormula(int Formula);
     std::unique_ptr<WorkArea> Work_;
     RunState* Run_ = nullptr; // set only while Fit runs
@@ -150,7 +159,7 @@ public:
     bool PutPoint(int Index, double Y, double X1, double X2, double X3);
     // Pearson r of the first N values of A and B (from the deviations from their means, within
     // [-1, 1]), with their statistics, into PairMeanB .. PairMaxA. N < 2: message, false. A
-    // constant series: false, no message.
+    // constant series: false, no message (the models name the column: CorrelateColumns).
     bool PairCorrelation(std::span<const double> A, std::span<const double> B, int N);
     // Y = F(X1, X2) and Y = F(X1, X2, X3). False when the model stops (see Mathlib1.cpp);
     // arguments that are collinear to within the rounding of their correlations get the
@@ -160,6 +169,11 @@ public:
     // within their bounds.
     bool CalcTwo();
     bool CalcThree();
+
+private:
+    // PairCorrelation of two named columns; where it fails because one of them takes a single
+    // value, the warning names that column ("Столбец X1 постоянен: расчет невозможен").
+    bool CorrelateColumns(std::span<const double> A, const char* nameA, std::span<const double> B, const char* nameB);
 };
 
 // Autocorrelation r(k) of one series for the lags k = 1..N-4, with its error.

@@ -7,18 +7,29 @@
 // the centred sums of squares, the power sums of the polynomial families) once per transform;
 // each formula then adds only its own cross sums, its solver and its fitted values.
 //
-// Numbers: each per-observation term and every partial sum is a Double, and sums run in index
-// order. Variances and covariances are sums of deviations from the means (two passes: the
-// means, then the deviations): real data have x far from 0 (years, time stamps) and y with a
-// large mean, where S(xx) - S(x)^2/n keeps none of the digits that matter. The polynomial
-// families' normal equations are formed on u = X' - min X' for the same reason. The
-// per-formula expressions over the sums (Cramer's rule, the elimination, the move of the
-// coefficients back to the origin of X') are evaluated in extended precision. Fitted values
-// are evaluated at u from the reported coefficients re-expanded there (in extended precision),
-// which keeps in Doubles the digits that the plain form keeps only in extended. The
-// exponentials of the fitted values use an inline exp as accurate as the library's
-// (FastExp.h). All this agrees with exact least squares on such data and with an all-extended
-// evaluation on ordinary data to the last few bits (the tests measure both).
+// Numbers. Each formula is fitted into its form (FittedForm.h): its line or polynomial about the
+// data's own origin, t = (X' - origin)/scale with the origin at the middle of the X' range and
+// the scale a power of 2 (so t lies in [-1, 1] and is exact where X' - origin is), and Y' about
+// its mean. The reported A..D are the form expanded in raw powers of X' in extended precision
+// and rounded once; G and r are computed from the form, never from A..D: with x far from 0
+// (Julian days, x = 1e7 + i) raw powers cannot hold a curve in Doubles.
+//  - Lines (formulas 1-11): the sums of deviations from the means (two passes: the means, then
+//    the deviations), the slope and Pearson r from them, the intercept from the means in
+//    extended precision. Sums whose squares would leave the range of a Double (X' = exp(-x)
+//    for x near 400, data near 1e-200) are formed again from deviations scaled by a power of 2.
+//  - Polynomials (formulas 12-21): the normal equations in t and Y' - mean Y', which are well
+//    conditioned for data spread over their range (a cubic on evenly spread points has a
+//    condition number near 100), solved in extended precision; where their condition number
+//    says they cannot keep the digits (one X' of 1e15 among values near 1, points spread over
+//    decades), and where there are only as many points as coefficients, the least squares are
+//    solved by Householder QR in extended precision instead (PolynomialQr.h), which is stable
+//    for rows and columns of very different size.
+//  - Fitted values: in Doubles from the form, the residual of a formula fitted in y itself
+//    formed from the centred form ((y - mean y) - (ŷ - mean y)), where no digit cancels. Where
+//    the residuals are so small against y that the rounding of Doubles could show (a ŷ near 1e9
+//    with residuals near 1, a parabola with R² = 0.9999999), the formula is solved again by the
+//    QR, which forms its residuals in extended precision too. The exponentials use an inline
+//    exp as accurate as the library's (FastExp.h).
 //
 // One path: fitting all formulas or one runs the same steps (shared sums, solver, fitted
 // values, sums of squares, finish) for each formula; the formulas of a run only share the
@@ -28,13 +39,16 @@
 
 #include "engine/EngineTexts.h"
 #include "engine/FastExp.h"
+#include "engine/FittedForm.h"
 #include "engine/FloatScope.h"
 #include "engine/FormulaCatalogue.h"
 #include "engine/Mathlib1.h"
+#include "engine/PolynomialQr.h"
 
 namespace {
 
 using LD = long double;
+using fitrex::FittedForm;
 using fitrex::engine_texts::Warn;
 
 using namespace fitrex::catalogue;
@@ -69,27 +83,77 @@ bool HasDistinct(const double* v, int n, int wanted)
     return found >= wanted;
 }
 
-// What the solvers found, per formula: the coefficients in the fitted-value expressions
-// (formulas 6-8: a, before A = exp(a)), r of the two-coefficient family, and Σ(Y - ŷ)².
+int CoefficientCount(int formula) { return formula <= 11 ? 2 : formula <= 20 ? 3 : 4; }
+
+// The smallest power of 2 that is at least v (v > 0 and finite; 1 otherwise).
+double PowerOfTwoAtLeast(double v)
+{
+    if (!(v > 0) || !std::isfinite(v))
+        return 1;
+    int e = 0;
+    const double f = std::frexp(v, &e); // v = f 2^e, 0.5 <= f < 1
+    return f == 0.5 ? std::ldexp(1.0, e - 1) : std::ldexp(1.0, e);
+}
+
+// A power of 2 that brings values of the magnitude m near 1 when their squares could leave the
+// range of a Double (m outside 2^-400..2^400); 1 otherwise, so that ordinary data are summed
+// exactly as they are.
+double SquareSafeScale(double m)
+{
+    if (!(m > 0) || !std::isfinite(m) || (m > 0x1p-400 && m < 0x1p400))
+        return 1;
+    return 1 / PowerOfTwoAtLeast(m);
+}
+
+// Whether a sum of squares lies where it kept its digits: no term underflowed or overflowed.
+bool SquaresInRange(double sum) { return sum >= 0x1p-960 && sum <= 0x1p960; }
+
+// The normal equations of the polynomial families are solved only where they keep the digits:
+// the solution's relative error is at most about their condition number (1-norm) times the
+// relative rounding of the sums, which is below n·2^-53 <= 2^-43 for n <= 1000 (about
+// √n·2^-53 in practice). At most 2^12 that leaves the coefficients correct to about 2^-31
+// (5e-10) in the worst case and 2^-36 in practice, G (a minimum of the sum of squares) to far
+// more; ordinary data have condition numbers of 10 to 1000. Above it the QR decides.
+constexpr LD kNormalEquationsConditionLimit = 0x1p12L;
+
+// When a fit solved in Doubles is solved again by the QR in extended precision (its residuals
+// formed there too). Two cases, both where the residuals are small against what they are
+// differences of:
+//  - a formula fitted in a transform of y: a Double ŷ carries up to about 2^-52 |y| of rounding
+//    (more for an exponential, by the size of its exponent), which shows in G at about that
+//    times sqrt(Σy² / Σ(y - ŷ)²); above 2^16 it could reach 2^-36 of G;
+//  - a polynomial fitted in y itself: its residuals are formed without cancellation, but the
+//    coefficients of the normal equations carry rounding of about √n·2^-53 of the spread of y
+//    times their condition number; where the residuals lie below 2^-10 of that spread
+//    (R² above 1 - 2^-20, NIST's Pontius), that is the coefficients' last digits, which the
+//    extended precision keeps.
+constexpr double kTransformedResidualsLimit = 0x1p16;
+constexpr double kPolynomialResidualsLimit = 0x1p10;
+
+// What the solvers found, per formula.
 struct Solution {
     bool solved = false;
-    double a = 0, b = 0, c = 0, d = 0, r = 0;
-    double inverseA = 0, aSquared = 0, bOverA = 0; // formula 5
-    double expA = 0;                               // formulas 6-8
-    // The reported polynomial (a line for 1-11) re-expanded at u = X' - min X'.
-    double pa = 0, pb = 0, pc = 0, pd = 0;
-    double ss = 0;
+    bool extended = false; // the residuals are formed in extended precision
+    FittedForm form;
+    double c[4] = {};      // the form's coefficients as Doubles, for the Double fitted values
+    double a = 0, b = 0;   // formulas 6-8: the line in ln y (their fitted-value guards read it)
+    double expGuard = 0;   // formulas 6-8: an exponent above this makes a·exp(it) exceed 709
+    std::array<LD, 4> raw{}; // a, b, c, d in raw powers of X' (formulas 6-8: a, before exp)
+    double r = 0;            // Pearson r of the two-coefficient family
+    LD ss = 0;               // Σ(y - ŷ)²
 };
 
 } // namespace
 
-// The arrays a run fills: the transforms of the observations, u = X' - min X' per X', and the
-// fitted values of every formula. Allocated by the object's first Fit and reused.
+// The arrays a run fills: the transforms of the observations, t per X', and the residuals of
+// every formula. Allocated by the object's first Fit and reused.
 struct TFitrexOll::WorkArea {
     TDataArray lnX, lgX, invX, expNegX;
     TDataArray invY, lnY, lgY, xOverY, yOverX, ySquared, xTimesY;
-    TDataArray u[kXKinds];
-    TDataArray fitted[kFormulaSlots];
+    TDataArray t[kXKinds];
+    TDataArray residual[kFormulaSlots];
+    long double fitted[kMaxPoints]; // linearised fitted values of the QR path
+    fitrex::engine::PolynomialQr qr;
 };
 
 // Everything else a run computes once and every formula reads, and what each formula found.
@@ -102,19 +166,20 @@ struct TFitrexOll::RunState {
     // X' or Y' takes one value at every point: a line or a correlation with it is undefined.
     bool xConstant[kXKinds] = {};
     bool yConstant[kYKinds] = {};
-    // Plain sums of X' (lg x excepted: no line uses it) and of every Y' (the means; T0).
+    // Plain sums of X' (lg x excepted: no line uses it) and of every Y' (the means).
     double sx[kXKinds] = {}, sy[kYKinds] = {};
     // Sums of squared deviations from the mean per X' and per Y' of the lines, and each
     // line's sum of products of deviations (formulas 1-11).
     double cxx[kXKinds] = {}, cyy[kYKinds] = {}, cxy[12] = {};
-    double varianceY = 0; // sample variance of the observed y (correlation index)
-    // Power sums of u = X' - min X' for the polynomial families (p5, p6 for X' = x only).
-    double shift[kXKinds] = {};
-    double s1[kXKinds] = {}, s2[kXKinds] = {}, s3[kXKinds] = {}, s4[kXKinds] = {};
-    double p5 = 0, p6 = 0;
-    // Each polynomial formula's Σ v, Σ u v, Σ u² v, and Σ u²(v u) of formula 21.
-    double t0[22] = {}, t1[22] = {}, t2[22] = {};
-    double q3 = 0;
+    LD varianceY = 0;     // sample variance of the observed y (correlation index)
+    double yScale = 1;    // residuals are squared times this (SquareSafeScale of y)
+    LD sumY2 = 0;         // Σ(y·yScale)²
+    // The origin and scale of t = (X' - origin)/scale per X', and Σ t^j (j = 1..6 for X' = x,
+    // 1..4 for the other polynomial X'; sumT[k][0] = n).
+    double origin[kXKinds] = {}, scale[kXKinds] = {};
+    double sumT[kXKinds][7] = {};
+    // Each polynomial formula's Σ t^j (Y' - mean Y'), j = 0..p-1.
+    double sumTW[22][4] = {};
     Solution solution[22];
 };
 
@@ -151,6 +216,7 @@ bool TFitrexOll::Fit(int Formula)
     // them ends the run with an error, and the results must not look like a run.
     for (int k = 0; k < kFormulaSlots; ++k) {
         CoefA[k] = CoefB[k] = CoefC[k] = CoefD[k] = CorrR[k] = ErrG[k] = 0;
+        Form[k] = {};
         Valid[k] = false;
     }
     const int n = Count;
@@ -204,9 +270,12 @@ bool TFitrexOll::Fit(int Formula)
         }
         // A fault in the fitted values shows in the sums of squares, which Finish checks.
         for (int k = first; k <= last; ++k)
-            if (run.solution[k].solved)
+            if (run.solution[k].solved && !run.solution[k].extended)
                 run.solution[k].solved = EvaluateFormula(k);
         SumResidualSquares(first, last);
+        for (int k = first; k <= last; ++k)
+            if (run.solution[k].solved && !run.solution[k].extended && NeedsExtendedPrecision(k))
+                run.solution[k].solved = SolveByQr(k);
         if (fp.Faulted())
             fp.Clear();
         // Finishing takes square roots of values already checked and exp(a) for a <= 709:
@@ -221,18 +290,20 @@ bool TFitrexOll::Fit(int Formula)
         }
         // The scratch arrays keep the values of the last formula fitted.
         const FormulaShape shape = kShapes[last];
-        const double* fitted = Work_->fitted[last].data();
+        const double* residual = Work_->residual[last].data();
         for (int i = 0; i < n; ++i) {
             XLin[i] = run.xOk[shape.x] ? run.x[shape.x][i] : 0;
             YLin[i] = run.yOk[shape.y] ? run.y[shape.y][i] : 0;
-            YCalc[i] = Valid[last] ? fitted[i] : 0;
+            YCalc[i] = Valid[last] ? Y[i] - residual[i] : 0;
         }
         fp.Clear();
     }
     Run_ = nullptr;
     for (int k = 1; k <= 21; ++k) {
-        if (!Valid[k])
+        if (!Valid[k]) {
             CoefA[k] = CoefB[k] = CoefC[k] = CoefD[k] = CorrR[k] = ErrG[k] = 0;
+            Form[k] = {};
+        }
     }
     return result;
 }
@@ -297,6 +368,25 @@ void TFitrexOll::PrepareTransforms(RunState& run)
         run.xConstant[k] = !HasDistinct(run.x[k], n, 2);
     for (int k = 0; k < kYKinds; ++k)
         run.yConstant[k] = !HasDistinct(run.y[k], n, 2);
+
+    // t = (X' - origin)/scale for every X', the origin in the middle of the range of X' and the
+    // scale the power of 2 at least half of it: t lies within [-1, 1], and multiplying by the
+    // scale's inverse adds no rounding.
+    for (int k = 0; k < kXKinds; ++k) {
+        const double* v = run.x[k];
+        double low = v[0], high = v[0];
+        for (int i = 1; i < n; ++i) {
+            low = std::min(low, v[i]);
+            high = std::max(high, v[i]);
+        }
+        const double halfRange = (high - low) / 2;
+        run.origin[k] = low + halfRange;
+        run.scale[k] = PowerOfTwoAtLeast(halfRange);
+        const double o = run.origin[k], inverse = 1 / run.scale[k];
+        double* t = w.t[k].data();
+        for (int i = 0; i < n; ++i)
+            t[i] = (v[i] - o) * inverse;
+    }
 }
 
 // The sums run in several passes of a few independent sums each: every sum is still one
@@ -318,7 +408,7 @@ void TFitrexOll::PrepareSums(RunState& s)
     const double* ySquared = w.ySquared.data();
     const double* xTimesY = w.xTimesY.data();
 
-    // First pass: the plain sums, for the means (and T0 of the polynomial families).
+// First pass: the plain sums, for the means (and T0 of the polynomial families).
     {
         V2 xa = {}, xb = {}, ya = {}, yb = {}, yc = {}, yd = {};
         for (int i = 0; i < n; ++i) {
@@ -368,26 +458,36 @@ void TFitrexOll::PrepareSums(RunState& s)
         s.cxy[3] = c3c7[0], s.cxy[7] = c3c7[1], s.cxy[4] = c4c5[0], s.cxy[5] = c4c5[1];
         s.cxy[8] = c8c9[0], s.cxy[9] = c8c9[1], s.cxy[11] = c11;
     }
-    // A constant y has no variance, whatever the rounding of its sums says.
-    s.varianceY = s.yConstant[kY] ? 0.0 : static_cast<double>(static_cast<LD>(s.cyy[kY]) / (n - 1));
+    // The observed y's variance (for the correlation index) and Σ y² (for the check of the
+    // residuals' rounding), from deviations scaled before squaring where the squares would
+    // leave the range of a Double.
+    s.yScale = SquareSafeScale(std::max(std::fabs(MinY), std::fabs(MaxY)));
+    {
+        LD cyy = s.cyy[kY], sumY2 = s.sy[kYSquared];
+        if (!SquaresInRange(cyy) || s.yScale != 1) {
+            const double scaleY = SquareSafeScale(std::max(std::fabs(MinY - MeanY), std::fabs(MaxY - MeanY)));
+            const double mean = s.sy[kY] / n;
+            double sum = 0, squares = 0;
+            for (int i = 0; i < n; ++i) {
+                const double d = (y[i] - mean) * scaleY, v = y[i] * s.yScale;
+                sum += d * d;
+                squares += v * v;
+            }
+            cyy = sum / (static_cast<LD>(scaleY) * scaleY);
+            sumY2 = squares;
+        }
+        // A constant y has no variance, whatever the rounding of its sums says.
+        s.varianceY = s.yConstant[kY] ? 0 : cyy / (n - 1);
+        s.sumY2 = sumY2;
+    }
 
-    // u = X' - min X' for every X': the polynomial families' normal equations are formed on
-    // it, and all formulas evaluate their fitted values at it.
-    auto shifted = [&](XKind k) {
-        const double* v = s.x[k];
-        const double m = *std::min_element(v, v + n);
-        s.shift[k] = m;
-        double* u = w.u[k].data();
-        for (int i = 0; i < n; ++i)
-            u[i] = v[i] - m;
-    };
+    // Σ t^j per X' of the polynomial families (j up to 6 for X' = x, the cubic's).
     auto powers = [&](XKind k) {
-        shifted(k);
-        const double* u = w.u[k].data();
+        const double* t = w.t[k].data();
         double a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0;
         if (k == kX) {
             for (int i = 0; i < n; ++i) {
-                const double v = u[i];
+                const double v = t[i];
                 const double v2 = v * v;
                 const double v3 = v2 * v;
                 const double v4 = v2 * v2;
@@ -398,10 +498,9 @@ void TFitrexOll::PrepareSums(RunState& s)
                 a5 += v3 * v2;
                 a6 += v2 * v4;
             }
-            s.p5 = a5, s.p6 = a6;
         } else {
             for (int i = 0; i < n; ++i) {
-                const double v = u[i];
+                const double v = t[i];
                 const double v2 = v * v;
                 a1 += v;
                 a2 += v2;
@@ -409,53 +508,60 @@ void TFitrexOll::PrepareSums(RunState& s)
                 a4 += v2 * v2;
             }
         }
-        s.s1[k] = a1, s.s2[k] = a2, s.s3[k] = a3, s.s4[k] = a4;
+        const double sums[7] = {static_cast<double>(n), a1, a2, a3, a4, a5, a6};
+        std::copy(sums, sums + 7, s.sumT[k]);
     };
-    // T1, T2 of one to three formulas over the same u. T0 = Σ v is the plain sum of the
-    // formula's Y' (the same values summed in the same order).
-    auto tSums = [&](XKind k, std::initializer_list<std::pair<int, const double*>> formulas) {
-        const double* u = w.u[k].data();
+    // Σ (Y' - mean Y'), Σ t (Y' - mean Y') and Σ t² (Y' - mean Y') of one to three formulas
+    // over the same t (and Σ t³ (y - mean y) of formula 21 with formula 12).
+    auto tSums = [&](XKind k, std::initializer_list<int> formulas) {
+        const double* t = w.t[k].data();
         int f[3] = {0, 0, 0};
         const double* v[3] = {y, y, y};
+        double mean[3] = {0, 0, 0};
         int count = 0;
-        for (const auto& [formula, values] : formulas)
-            f[count] = formula, v[count++] = values;
-        const double *v0 = v[0], *v1 = v[1], *v2 = v[2];
-        double r1[3] = {}, r2[3] = {};
-        V2 t1 = {}, t2 = {};
-        double c1 = 0, c2 = 0;
-        for (int i = 0; i < n; ++i) {
-            const double a = u[i], a2 = a * a;
-            const V2 p = {v0[i], v1[i]};
-            t1 += Both(a) * p;
-            t2 += Both(a2) * p;
-            if (count == 3) {
-                c1 += a * v2[i];
-                c2 += a2 * v2[i];
-            }
+        for (int formula : formulas) {
+            const YKind yk = kShapes[formula].y;
+            f[count] = formula;
+            v[count] = s.y[yk];
+            mean[count++] = s.sy[yk] / n;
         }
-        r1[0] = t1[0], r2[0] = t2[0], r1[1] = t1[1], r2[1] = t2[1], r1[2] = c1, r2[2] = c2;
-        for (int j = 0; j < count; ++j)
-            s.t0[f[j]] = s.sy[kShapes[f[j]].y], s.t1[f[j]] = r1[j], s.t2[f[j]] = r2[j];
+        const double *v0 = v[0], *v1 = v[1], *v2 = v[2];
+        const V2 m01 = {mean[0], mean[1]};
+        const double m2 = mean[2];
+        V2 t0 = {}, t1 = {}, t2 = {};
+        double c0 = 0, c1 = 0, c2 = 0, cubic = 0;
+        for (int i = 0; i < n; ++i) {
+            const double a = t[i], a2 = a * a;
+            const V2 d = V2{v0[i], v1[i]} - m01;
+            t0 += d;
+            t1 += Both(a) * d;
+            t2 += Both(a2) * d;
+            if (count == 3) {
+                const double d2 = v2[i] - m2;
+                c0 += d2;
+                c1 += a * d2;
+                c2 += a2 * d2;
+            }
+            if (f[0] == 12)
+                cubic += a2 * (a * d[0]);
+        }
+        const double r0[3] = {t0[0], t0[1], c0}, r1[3] = {t1[0], t1[1], c1}, r2[3] = {t2[0], t2[1], c2};
+        for (int j = 0; j < count; ++j) {
+            double* out = s.sumTW[f[j]];
+            out[0] = r0[j], out[1] = r1[j], out[2] = r2[j];
+        }
+        if (f[0] == 12) {
+            std::copy(s.sumTW[12], s.sumTW[12] + 3, s.sumTW[21]);
+            s.sumTW[21][3] = cubic;
+        }
     };
     powers(kX);
-    tSums(kX, {{12, y}, {13, ySquared}, {14, invY}});
-    tSums(kX, {{15, xOverY}, {16, xTimesY}, {17, lgY}});
+    tSums(kX, {12, 13, 14});
+    tSums(kX, {15, 16, 17});
     powers(kLgX);
-    tSums(kLgX, {{18, lgY}, {19, y}});
+    tSums(kLgX, {18, 19});
     powers(kInvX);
-    tSums(kInvX, {{20, y}});
-    shifted(kLnX);
-    shifted(kExpNegX);
-    // Formula 21: Q0..Q2 are formula 12's T0..T2 (the same u and v); Q3 is its own.
-    {
-        const double* u = w.u[kX].data();
-        double q3 = 0;
-        for (int i = 0; i < n; ++i)
-            q3 += u[i] * u[i] * (y[i] * u[i]);
-        s.t0[21] = s.t0[12], s.t1[21] = s.t1[12], s.t2[21] = s.t2[12];
-        s.q3 = q3;
-    }
+    tSums(kInvX, {20});
 }
 
 bool TFitrexOll::FitFormula(int Formula)
@@ -465,10 +571,45 @@ bool TFitrexOll::FitFormula(int Formula)
         return false;
     if (Formula <= 11)
         return FitLinear(Formula);
-    if (Formula <= 20)
-        return FitQuadratic(Formula);
-    return FitCubic();
+    return FitPolynomial(Formula);
 }
+
+namespace {
+
+// Σ(a - mean a)², Σ(b - mean b)² and Σ(a - mean a)(b - mean b) from deviations scaled by
+// powers of 2 before they are multiplied, for sums whose squares leave the range of a Double;
+// in extended precision, which holds them.
+struct CentredSums {
+    LD aa, bb, ab;
+};
+
+CentredSums ScaledCentredSums(const double* a, const double* b, int n, double meanA, double meanB)
+{
+    double maxA = 0, maxB = 0;
+    for (int i = 0; i < n; ++i) {
+        maxA = std::max(maxA, std::fabs(a[i] - meanA));
+        maxB = std::max(maxB, std::fabs(b[i] - meanB));
+    }
+    const double scaleA = 1 / PowerOfTwoAtLeast(maxA), scaleB = 1 / PowerOfTwoAtLeast(maxB);
+    double aa = 0, bb = 0, ab = 0;
+    for (int i = 0; i < n; ++i) {
+        const double da = (a[i] - meanA) * scaleA, db = (b[i] - meanB) * scaleB;
+        aa += da * da;
+        bb += db * db;
+        ab += da * db;
+    }
+    const LD sa = scaleA, sb = scaleB;
+    return {aa / (sa * sa), bb / (sb * sb), ab / (sa * sb)};
+}
+
+// Formulas 6-8 fail where a·exp(e) > 709 for the exponent e = b X': for a > 0 that is
+// e > ln(709/a); for a <= 0 the product never exceeds 709.
+double ExpGuard(double a)
+{
+    return a > 0 ? static_cast<double>(std::log(static_cast<LD>(kExpLimit) / a)) : HUGE_VAL;
+}
+
+} // namespace
 
 bool TFitrexOll::FitLinear(int Formula)
 {
@@ -478,319 +619,277 @@ bool TFitrexOll::FitLinear(int Formula)
     if (run.xConstant[shape.x] || run.yConstant[shape.y])
         return false; // as for Qx = 0 or Qy = 0
     const double sx = run.sx[shape.x], sy = run.sy[shape.y];
-    const double qx = run.cxx[shape.x], qy = run.cyy[shape.y], qxy = run.cxy[Formula];
-    if (!AllFinite({sx, sy, qx, qy, qxy}))
+    if (!AllFinite({sx, sy}))
         return false;
-    if (qx <= 0 || qy <= 0)
+    CentredSums c{run.cxx[shape.x], run.cyy[shape.y], run.cxy[Formula]};
+    if (!SquaresInRange(run.cxx[shape.x]) || !SquaresInRange(run.cyy[shape.y]))
+        c = ScaledCentredSums(run.x[shape.x], run.y[shape.y], n, sx / n, sy / n);
+    if (!std::isfinite(c.aa) || !std::isfinite(c.bb) || !std::isfinite(c.ab))
+        return false;
+    if (c.aa <= 0 || c.bb <= 0)
         return false;
     // The Pearson r of X' and Y' lies in [-1, 1]; beyond that only by rounding, when the
     // points lie on a line, and then it is +-1.
-    const LD r = std::clamp(static_cast<LD>(qxy) / std::sqrt(static_cast<LD>(qx) * qy), -1.0L, 1.0L);
-    const double b = static_cast<double>(static_cast<LD>(qxy) / qx);
+    const LD r = std::clamp(c.ab / std::sqrt(c.aa * c.bb), -1.0L, 1.0L);
+    const double b = static_cast<double>(c.ab / c.aa);
     // The intercept from the means, in extended precision: a = mean Y' - b mean X'.
-    const double a = static_cast<double>(static_cast<LD>(sy) / n - static_cast<LD>(b) * sx / n);
+    const LD meanX = static_cast<LD>(sx) / n, meanY = static_cast<LD>(sy) / n;
+    const double a = static_cast<double>(meanY - static_cast<LD>(b) * meanX);
     if (!AllFinite({a, b}))
         return false;
     Solution& s = run.solution[Formula];
     s.a = a;
     s.b = b;
     s.r = static_cast<double>(r);
-    s.pa = static_cast<double>(a + static_cast<LD>(b) * run.shift[shape.x]);
-    s.pb = b;
-    if (!std::isfinite(s.pa))
+    s.raw = {a, b, 0, 0};
+    // The same line about the origin of t: Y' = mean Y' + b (X' - mean X').
+    FittedForm& f = s.form;
+    f.XOrigin = run.origin[shape.x];
+    f.XScale = run.scale[shape.x];
+    f.YOrigin = sy / n;
+    f.Coef = {(meanY - f.YOrigin) + static_cast<LD>(b) * (f.XOrigin - meanX), static_cast<LD>(b) * f.XScale, 0, 0};
+    for (int j = 0; j < 2; ++j)
+        s.c[j] = static_cast<double>(f.Coef[j]);
+    if (Formula == 5 && a == 0) // its reported equation divides by A
         return false;
-    if (Formula == 5) {
-        if (a == 0) // its fitted value divides by a
-            return false;
-        s.inverseA = static_cast<double>(1 / static_cast<LD>(a));
-        s.aSquared = a * a;
-        s.bOverA = b / a;
-    }
-    return true;
-}
-
-// The normal equations are formed on u = X' - min X' rather than on X' itself: with X' far
-// from 0 compared with its spread (years, say), raw powers of X' lose every digit. The solved
-// coefficients are moved back to the origin of X' in extended precision.
-bool TFitrexOll::FitQuadratic(int Formula)
-{
-    RunState& run = *Run_;
-    const int n = Count;
-    const FormulaShape shape = kShapes[Formula];
-    const double t0 = run.t0[Formula], t1 = run.t1[Formula], t2 = run.t2[Formula];
-    const double s1 = run.s1[shape.x], s2 = run.s2[shape.x], s3 = run.s3[shape.x], s4 = run.s4[shape.x];
-    if (!AllFinite({s1, s2, s3, s4, t0, t1, t2}))
-        return false;
-    // Fewer than three distinct X' leave the parabola undetermined: Det is then 0 only up to
-    // rounding, and the coefficients would be arbitrary.
-    if (!HasDistinct(run.x[shape.x], n, 3))
-        return false;
-    const LD N = n, S1 = s1, S2 = s2, S3 = s3, S4 = s4, T0 = t0, T1 = t1, T2 = t2;
-    const double det = static_cast<double>(N * S2 * S4 - N * S3 * S3 + S1 * S2 * S3 - S1 * S1 * S4 + S1 * S2 * S3 -
-                                           S2 * S2 * S2);
-    if (det == 0)
-        return false;
-    const LD as = (T0 * S2 * S4 + S1 * S3 * T2 - S2 * S2 * T2 + S2 * S3 * T1 - S3 * S3 * T0 - S1 * S4 * T1) / det;
-    const LD bs = (N * T1 * S4 - S2 * S2 * T1 + S2 * S3 * T0 - N * S3 * T2 + S1 * S2 * T2 - S1 * S4 * T0) / det;
-    const LD cs = (N * S2 * T2 - S2 * S2 * T0 + S1 * S3 * T0 - S1 * S1 * T2 + S1 * S2 * T1 - N * S3 * T1) / det;
-    const LD m = run.shift[shape.x];
-    Solution& s = run.solution[Formula];
-    s.a = static_cast<double>(as - bs * m + cs * m * m);
-    s.b = static_cast<double>(bs - 2 * cs * m);
-    s.c = static_cast<double>(cs);
-    // The reported polynomial re-expanded at the shift, for its fitted values.
-    const LD A = s.a, B = s.b, C = s.c;
-    s.pa = static_cast<double>(A + B * m + C * m * m);
-    s.pb = static_cast<double>(B + 2 * C * m);
-    s.pc = s.c;
-    return AllFinite({s.a, s.b, s.c, s.pa, s.pb});
+    if (Formula >= 6 && Formula <= 8)
+        s.expGuard = ExpGuard(a);
+    return AllFinite({s.c[0], s.c[1]});
 }
 
 namespace {
 
-struct Row {
-    LD b, c, d, rhs;
-};
+// The normal equations G c = T (p x p, symmetric positive definite) by Cholesky in extended
+// precision; false when G is not positive definite within rounding or its condition number
+// (1-norm, from its inverse) is above the limit.
+bool SolveNormalEquations(int p, const LD G[4][4], const LD T[4], LD c[4])
+{
+    LD L[4][4] = {};
+    for (int j = 0; j < p; ++j) {
+        LD d = G[j][j];
+        for (int k = 0; k < j; ++k)
+            d -= L[j][k] * L[j][k];
+        if (!(d > 0))
+            return false;
+        L[j][j] = std::sqrt(d);
+        for (int i = j + 1; i < p; ++i) {
+            LD e = G[i][j];
+            for (int k = 0; k < j; ++k)
+                e -= L[i][k] * L[j][k];
+            L[i][j] = e / L[j][j];
+        }
+    }
+    auto solve = [&](const LD* rhs, LD* out) {
+        LD z[4];
+        for (int i = 0; i < p; ++i) {
+            LD e = rhs[i];
+            for (int k = 0; k < i; ++k)
+                e -= L[i][k] * z[k];
+            z[i] = e / L[i][i];
+        }
+        for (int i = p - 1; i >= 0; --i) {
+            LD e = z[i];
+            for (int k = i + 1; k < p; ++k)
+                e -= L[k][i] * out[k];
+            out[i] = e / L[i][i];
+        }
+    };
+    LD normG = 0, normInverse = 0;
+    for (int j = 0; j < p; ++j) {
+        LD unit[4] = {0, 0, 0, 0}, column[4];
+        unit[j] = 1;
+        solve(unit, column);
+        LD sumG = 0, sumInverse = 0;
+        for (int i = 0; i < p; ++i) {
+            sumG += std::fabs(G[i][j]);
+            sumInverse += std::fabs(column[i]);
+        }
+        normG = std::max(normG, sumG);
+        normInverse = std::max(normInverse, sumInverse);
+    }
+    if (!(normG * normInverse <= kNormalEquationsConditionLimit))
+        return false;
+    solve(T, c);
+    return true;
+}
 
 } // namespace
 
-bool TFitrexOll::FitCubic()
+// The three- and four-coefficient families: the normal equations in t where they keep the
+// digits, else (and with only as many points as coefficients) the QR.
+bool TFitrexOll::FitPolynomial(int Formula)
 {
     RunState& run = *Run_;
     const int n = Count;
-    // Fewer than four distinct x leave the cubic undetermined; the elimination would divide
-    // by a pivot that is zero only up to rounding and report nonsense.
-    if (!HasDistinct(X.data(), n, 4))
+    const int p = CoefficientCount(Formula);
+    const FormulaShape shape = kShapes[Formula];
+    const double* xPrime = run.x[shape.x];
+    // Fewer than p distinct X' leave the polynomial undetermined.
+    if (!HasDistinct(xPrime, n, p))
         return false;
-    const double q0 = run.t0[21], q1 = run.t1[21], q2 = run.t2[21], q3 = run.q3;
-    const double p1 = run.s1[kX], p2 = run.s2[kX], p3 = run.s3[kX], p4 = run.s4[kX];
-    if (!AllFinite({p1, p2, p3, p4, run.p5, run.p6, q0, q1, q2, q3}))
+    const double* sums = run.sumT[shape.x];
+    const double* sumTW = run.sumTW[Formula];
+    for (int j = 0; j < 2 * p - 1; ++j)
+        if (!std::isfinite(sums[j]))
+            return false;
+    for (int j = 0; j < p; ++j)
+        if (!std::isfinite(sumTW[j]))
+            return false;
+    Solution& s = run.solution[Formula];
+    FittedForm& f = s.form;
+    f.YOrigin = run.sy[shape.y] / n;
+    if (!std::isfinite(f.YOrigin))
         return false;
-    const LD P0 = n, P1 = p1, P2 = p2, P3 = p3, P4 = p4, P5 = run.p5, P6 = run.p6;
-    // Each normal equation divided by its coefficient of a, then a, b and c eliminated in turn.
-    Row r0{P1 / P0, P2 / P0, P3 / P0, q0 / P0};
-    Row r1{P2 / P1, P3 / P1, P4 / P1, q1 / P1};
-    Row r2{P3 / P2, P4 / P2, P5 / P2, q2 / P2};
-    const Row r3{P4 / P3, P5 / P3, P6 / P3, q3 / P3};
-    auto sub = [](Row& r, const Row& t) {
-        r.b -= t.b;
-        r.c -= t.c;
-        r.d -= t.d;
-        r.rhs -= t.rhs;
-    };
-    auto divide = [](Row& r, LD by) {
-        r.b /= by;
-        r.c /= by;
-        r.d /= by;
-        r.rhs /= by;
-    };
-    sub(r0, r1);
-    sub(r1, r2);
-    sub(r2, r3);
-    divide(r0, r0.b);
-    divide(r1, r1.b);
-    divide(r2, r2.b);
-    sub(r0, r1);
-    sub(r1, r2);
-    divide(r0, r0.c);
-    divide(r1, r1.c);
-    sub(r0, r1);
-    const LD ds = r0.rhs / r0.d;
-    const LD cs = r1.rhs - ds * r1.d;
-    const LD bs = (r2.rhs - ds * r2.d) - cs * r2.c;
-    const LD as = ((r3.rhs - ds * r3.d) - cs * r3.c) - bs * r3.b;
-    const LD m = run.shift[kX];
-    Solution& s = run.solution[21];
-    s.a = static_cast<double>(as - bs * m + cs * m * m - ds * m * m * m);
-    s.b = static_cast<double>(bs - 2 * cs * m + 3 * ds * m * m);
-    s.c = static_cast<double>(cs - 3 * ds * m);
-    s.d = static_cast<double>(ds);
-    const LD A = s.a, B = s.b, C = s.c, D = s.d;
-    s.pa = static_cast<double>(A + B * m + C * m * m + D * m * m * m);
-    s.pb = static_cast<double>(B + 2 * C * m + 3 * D * m * m);
-    s.pc = static_cast<double>(C + 3 * D * m);
-    s.pd = s.d;
-    return AllFinite({s.a, s.b, s.c, s.d, s.pa, s.pb, s.pc});
+    LD G[4][4] = {}, T[4] = {}, c[4] = {};
+    for (int i = 0; i < p; ++i) {
+        T[i] = sumTW[i];
+        for (int j = 0; j < p; ++j)
+            G[i][j] = sums[i + j];
+    }
+    if (n == p || !SolveNormalEquations(p, G, T, c))
+        return SolveByQr(Formula);
+    f.XOrigin = run.origin[shape.x];
+    f.XScale = run.scale[shape.x];
+    f.Coef = {c[0], c[1], c[2], c[3]};
+    for (int j = 0; j < 4; ++j)
+        s.c[j] = static_cast<double>(f.Coef[j]);
+    s.raw = FormRawPowers(f);
+    return AllFinite({s.c[0], s.c[1], s.c[2], s.c[3], static_cast<double>(s.raw[0]), static_cast<double>(s.raw[1]),
+                      static_cast<double>(s.raw[2]), static_cast<double>(s.raw[3])});
+}
+
+// Formula k by the QR in extended precision (PolynomialQr.h), with its residuals formed there
+// too: for the systems the normal equations cannot solve, and for the fits whose residuals are
+// so small against y that the rounding of Doubles in the sums and in ŷ would show in G. The
+// form is about the smallest X' and unscaled: the QR needs the columns as the data make them (a
+// row of 1e15 must stay the largest), and values near the smallest X' keep their digits in
+// u = X' - min X'.
+bool TFitrexOll::SolveByQr(int Formula)
+{
+    RunState& run = *Run_;
+    const int n = Count;
+    const int p = CoefficientCount(Formula);
+    const FormulaShape shape = kShapes[Formula];
+    const double* xPrime = run.x[shape.x];
+    Solution& s = run.solution[Formula];
+    FittedForm& f = s.form;
+    fitrex::engine::PolynomialQr& qr = Work_->qr;
+    f.XOrigin = *std::min_element(xPrime, xPrime + n);
+    f.XScale = 1;
+    f.YOrigin = run.sy[shape.y] / n;
+    if (!std::isfinite(f.YOrigin) || !qr.Factorise(xPrime, n, p, f.XOrigin))
+        return false; // singular within rounding
+    qr.Solve(run.y[shape.y], f.YOrigin, f.Coef, Work_->fitted);
+    for (int j = 0; j < 4; ++j)
+        s.c[j] = static_cast<double>(f.Coef[j]);
+    s.raw = FormRawPowers(f);
+    if (!AllFinite({s.c[0], s.c[1], s.c[2], s.c[3], static_cast<double>(s.raw[0]), static_cast<double>(s.raw[1]),
+                    static_cast<double>(s.raw[2]), static_cast<double>(s.raw[3])}))
+        return false;
+    if (Formula <= 11) {
+        s.a = static_cast<double>(s.raw[0]);
+        s.b = static_cast<double>(s.raw[1]);
+        if (Formula == 5 && s.a == 0)
+            return false;
+        if (Formula >= 6 && Formula <= 8)
+            s.expGuard = ExpGuard(s.a);
+    }
+    return ResidualsFromFitted(Formula, Work_->fitted);
 }
 
 namespace {
 
-// The untransformed x of a point, and u = X' - min X' of each X'.
-struct Point {
-    double x;
-    double uX, uLnX, uLgX, uInvX, uExpNegX;
-};
+// The fitted value's linearised part about the mean of Y', in Doubles: Σ c[j] t^j.
+inline double Line(const Solution& s, double t) { return s.c[1] * t + s.c[0]; }
+inline double Quad(const Solution& s, double t) { return (s.c[2] * t + s.c[1]) * t + s.c[0]; }
+inline double Cubic(const Solution& s, double t) { return ((s.c[3] * t + s.c[2]) * t + s.c[1]) * t + s.c[0]; }
 
-// a + b X' and a + b X' + c X'², evaluated at u = X' - min X' from the same line or
-// polynomial re-expanded there: with X' far from 0 (years, times) the plain form loses
-// digits to cancellation in Doubles.
-inline double Line(const Solution& s, double u) { return s.pb * u + s.pa; }
-inline double Quad(const Solution& s, double u) { return (s.pb * u + s.pa) + s.pc * u * u; }
-
-// The fitted value ŷ of formula k at a point (the formulas without an exponential).
 template <int k>
-inline __attribute__((always_inline)) double Fitted(const Solution& s, const Point& p)
+inline double Centred(const Solution& s, double t)
 {
-    const double x = p.x;
-    if constexpr (k == 1)
-        return Line(s, p.uX);
-    if constexpr (k == 2)
-        return 1 / Line(s, p.uX);
-    if constexpr (k == 3)
-        return Line(s, p.uLnX);
-    if constexpr (k == 4)
-        return Line(s, p.uInvX);
-    if constexpr (k == 5) // x / (A x + B), in the catalogue's form
-        return s.inverseA - s.b / (s.aSquared * (s.bOverA + x));
-    if constexpr (k == 9)
-        return 1 / Line(s, p.uExpNegX);
-    if constexpr (k == 10)
-        return x / Line(s, p.uX);
-    if constexpr (k == 11)
-        return x * Line(s, p.uLnX);
-    if constexpr (k == 12)
-        return Quad(s, p.uX);
-    // The selects below compute every branch without a fault, so that the loops over the
-    // points can run several at a time.
-    if constexpr (k == 13) {
-        const double q = Quad(s, p.uX);
-        return std::sqrt(q > 0 ? q : 0); // q <= 0 fails the formula
-    }
-    if constexpr (k == 14) {
-        const double q = Quad(s, p.uX);
-        const double r = 1 / (q == 0 ? 1 : q);
-        return q == 0 ? 1e15 : r;
-    }
-    if constexpr (k == 15) {
-        // For q = 0 the value is x / 1e-15 in extended precision: FixZeroDenominators15.
-        const double q = Quad(s, p.uX);
-        return x / (q == 0 ? 1 : q);
-    }
-    if constexpr (k == 16) // (a + b x + c x²) / x
-        return Quad(s, p.uX) / x;
-    if constexpr (k == 19)
-        return Quad(s, p.uLgX);
-    if constexpr (k == 20)
-        return Quad(s, p.uInvX);
-    if constexpr (k == 21) {
-        const double u = p.uX, u2 = u * u;
-        return (u2 * s.pc + (s.pb * u + s.pa)) + u2 * (s.pd * u);
-    }
-    return 0;
+    if constexpr (k <= 11)
+        return Line(s, t);
+    else if constexpr (k <= 20)
+        return Quad(s, t);
+    else
+        return Cubic(s, t);
 }
 
-// Formula 15 at a point where a + b x + c x² is exactly 0: x / 1e-15, divided in extended.
-double AtZeroDenominator15(double x) { return static_cast<double>(x / static_cast<LD>(1e-15L)); }
-
-struct Columns {
-    const double *x, *lnX, *uX, *uLnX, *uLgX, *uInvX, *uExpNegX;
-    Point At(int i) const { return Point{x[i], uX[i], uLnX[i], uLgX[i], uInvX[i], uExpNegX[i]}; }
-};
-
+// The residuals y - ŷ of formula k in Doubles, from its form. A formula fitted in y itself
+// takes (y - mean y) - (ŷ - mean y); the others ŷ from Y' = mean Y' + Σ c[j] t^j. Returns false
+// where a fitted-value condition fails (formulas 6-8, 13, 17, 18). The selects compute every
+// branch without a fault, so that the loops can run several points at a time.
 template <int k>
-void FillFitted(const Solution& solution, const Columns& c, int n, double* f)
+bool FillResiduals(const Solution& solution, const double* t, const double* x, const double* xPrime,
+                   const double* y, int n, double* r)
 {
     const Solution s = solution; // a copy: the compiler need not reload it after each store
-    // Element-wise: the compiler runs it several points at a time (the divisions dominate).
-    for (int i = 0; i < n; ++i)
-        f[i] = Fitted<k>(s, c.At(i));
-}
-
-// Formulas 13-15 choose per point (q <= 0, q = 0); written two points at a time with
-// explicit selects, lane by lane the operations of Fitted<k>. Returns how many points have
-// q <= 0 (the failure condition of formula 13).
-using M2 = long long __attribute__((vector_size(16)));
-inline V2 Select(M2 mask, V2 a, V2 b) { return reinterpret_cast<V2>((mask & reinterpret_cast<M2>(a)) | (~mask & reinterpret_cast<M2>(b))); }
-
-template <int k>
-int FillFittedRational(const Solution& solution, const Columns& c, int n, double* f)
-{
-    const Solution s = solution;
-    const V2 pa = Both(s.pa), pb = Both(s.pb), pc = Both(s.pc), zero = Both(0), one = Both(1);
-    M2 notPositive = {0, 0}; // per lane, the points where q <= 0 (or is NaN)
-    int i = 0;
-    for (; i + 1 < n; i += 2) {
-        const V2 u = {c.uX[i], c.uX[i + 1]};
-        const V2 q = (pb * u + pa) + pc * u * u;
-        V2 r;
-        if constexpr (k == 13) {
-            const M2 positive = q > zero;
-            notPositive += ~positive & M2{1, 1};
-            const V2 qq = Select(positive, q, zero);
-            r = V2{std::sqrt(qq[0]), std::sqrt(qq[1])};
-        } else if constexpr (k == 14) {
-            const M2 isZero = q == zero;
-            r = Select(isZero, Both(1e15), one / Select(isZero, one, q));
-        } else {
-            const V2 x = {c.x[i], c.x[i + 1]};
-            r = x / Select(q == zero, one, q);
-        }
-        f[i] = r[0];
-        f[i + 1] = r[1];
-    }
-    int bad = static_cast<int>(notPositive[0] + notPositive[1]);
-    for (; i < n; ++i) {
-        f[i] = Fitted<k>(s, c.At(i));
-        if (k == 13 && !(Quad(s, c.uX[i]) > 0))
-            ++bad;
-    }
-    return bad;
-}
-
-void FixZeroDenominators15(const Solution& s, const Columns& c, int n, double* f)
-{
-    for (int i = 0; i < n; ++i)
-        if (Quad(s, c.uX[i]) == 0)
-            f[i] = AtZeroDenominator15(c.x[i]);
-}
-
-// The formulas whose fitted value needs an exponential: the exponent e at every point, then
-// exp of it, then ŷ. The exponent and, for 6-8, the intercept times exp(e) must not exceed
-// 709 at any point; false when a point fails (the formula fails, whichever point it is).
-template <int k>
-bool FillFittedByExp(const Solution& solution, const Columns& c, int n, double* f)
-{
-    const Solution s = solution;
-    int over = 0;
-    for (int i = 0; i < n; ++i) {
-        double e;
-        if constexpr (k == 6)
-            e = s.b * c.x[i];
-        else if constexpr (k == 7)
-            e = s.b * c.lnX[i];
-        else if constexpr (k == 8)
-            e = s.b / c.x[i];
-        else if constexpr (k == 17)
-            e = Quad(s, c.uX[i]) * kLn10d;
-        else
-            e = Quad(s, c.uLgX[i]) * kLn10d;
-        over += e > kExpLimit;
-        f[i] = e;
-    }
-    if (over > 0)
-        return false;
-    for (int i = 0; i < n; ++i)
-        f[i] = fitrex::engine::Exp(f[i]);
-    if constexpr (k <= 8) {
-        // The intercept times exp(...), as the guard is defined.
+    const double origin = s.form.YOrigin;
+    constexpr YKind yKind = kShapes[k].y;
+    if constexpr (yKind == kY) {
         for (int i = 0; i < n; ++i)
-            over += s.a * f[i] > kExpLimit;
+            r[i] = (y[i] - origin) - Centred<k>(s, t[i]);
+        return true;
+    } else if constexpr (yKind == kLnY || yKind == kLgY) {
+        int over = 0;
+        for (int i = 0; i < n; ++i) {
+            double e = origin + Centred<k>(s, t[i]);
+            if constexpr (yKind == kLgY) {
+                e *= kLn10d;
+                over += e > kExpLimit;
+            } else {
+                const double guard = s.b * xPrime[i]; // b x, b ln x, b / x
+                over += guard > kExpLimit || guard > s.expGuard;
+            }
+            r[i] = e;
+        }
         if (over > 0)
             return false;
         for (int i = 0; i < n; ++i)
-            f[i] = s.expA * f[i];
+            r[i] = y[i] - fitrex::engine::Exp(r[i]);
+        return true;
+    } else {
+        int notPositive = 0;
+        for (int i = 0; i < n; ++i) {
+            const double q = origin + Centred<k>(s, t[i]);
+            double fitted;
+            if constexpr (yKind == kInvY) {
+                if constexpr (k == 14) {
+                    const bool zero = q == 0;
+                    fitted = zero ? 1e15 : 1 / (zero ? 1 : q);
+                } else {
+                    fitted = 1 / q;
+                }
+            } else if constexpr (yKind == kXOverY) {
+                if constexpr (k == 15) {
+                    // x / 1e-15 in extended precision where the denominator is exactly 0.
+                    const bool zero = q == 0;
+                    fitted = zero ? static_cast<double>(x[i] / 1e-15L) : x[i] / (zero ? 1 : q);
+                } else {
+                    fitted = x[i] / q;
+                }
+            } else if constexpr (yKind == kYOverX) {
+                fitted = x[i] * q;
+            } else if constexpr (yKind == kYSquared) {
+                notPositive += !(q > 0);
+                fitted = std::sqrt(q > 0 ? q : 0);
+            } else { // kXTimesY
+                fitted = q / x[i];
+            }
+            r[i] = y[i] - fitted;
+        }
+        return notPositive == 0;
     }
-    return true;
 }
 
-// Σ(Y - ŷ)² of eight formulas at once, each in index order.
-void SumsOfSquares(const double* y, const double* const f[8], int n, double out[8])
+// Σ (r·scale)² of eight residual columns at once, each in index order.
+void SumsOfSquares(const double* const r[8], double scale, int n, double out[8])
 {
     V2 a01 = {}, a23 = {}, a45 = {}, a67 = {};
+    const V2 sc = Both(scale);
     for (int i = 0; i < n; ++i) {
-        const V2 v = Both(y[i]);
-        const V2 d01 = v - V2{f[0][i], f[1][i]}, d23 = v - V2{f[2][i], f[3][i]};
-        const V2 d45 = v - V2{f[4][i], f[5][i]}, d67 = v - V2{f[6][i], f[7][i]};
+        const V2 d01 = V2{r[0][i], r[1][i]} * sc, d23 = V2{r[2][i], r[3][i]} * sc;
+        const V2 d45 = V2{r[4][i], r[5][i]} * sc, d67 = V2{r[6][i], r[7][i]} * sc;
         a01 += d01 * d01;
         a23 += d23 * d23;
         a45 += d45 * d45;
@@ -802,83 +901,150 @@ void SumsOfSquares(const double* y, const double* const f[8], int n, double out[
 
 } // namespace
 
-// Formula k's fitted values into its column of the work area; false when a point breaks a
-// condition of the fitted value (formulas 13 and 6-8, 17, 18).
+// Formula k's residuals into its column of the work area, in Doubles; false when a point breaks
+// a condition of the fitted value.
 bool TFitrexOll::EvaluateFormula(int Formula)
 {
-    const WorkArea& w = *Work_;
-    Solution& s = Run_->solution[Formula];
+    const Solution& s = Run_->solution[Formula];
+    const FormulaShape shape = kShapes[Formula];
     const int n = Count;
-    double* f = Work_->fitted[Formula].data();
-    const Columns c{X.data(),           w.lnX.data(),      w.u[kX].data(),       w.u[kLnX].data(),
-                    w.u[kLgX].data(),   w.u[kInvX].data(), w.u[kExpNegX].data()};
+    const double* t = Work_->t[shape.x].data();
+    const double* xPrime = Run_->x[shape.x];
+    double* r = Work_->residual[Formula].data();
+    const double* x = X.data();
+    const double* y = Y.data();
     switch (Formula) {
-    case 1: FillFitted<1>(s, c, n, f); return true;
-    case 2: FillFitted<2>(s, c, n, f); return true;
-    case 3: FillFitted<3>(s, c, n, f); return true;
-    case 4: FillFitted<4>(s, c, n, f); return true;
-    case 5: FillFitted<5>(s, c, n, f); return true;
-    case 9: FillFitted<9>(s, c, n, f); return true;
-    case 10: FillFitted<10>(s, c, n, f); return true;
-    case 11: FillFitted<11>(s, c, n, f); return true;
-    case 12: FillFitted<12>(s, c, n, f); return true;
-    case 13: return FillFittedRational<13>(s, c, n, f) == 0;
-    case 14: FillFittedRational<14>(s, c, n, f); return true;
-    case 15:
-        FillFittedRational<15>(s, c, n, f);
-        FixZeroDenominators15(s, c, n, f);
-        return true;
-    case 16: FillFitted<16>(s, c, n, f); return true;
-    case 19: FillFitted<19>(s, c, n, f); return true;
-    case 20: FillFitted<20>(s, c, n, f); return true;
-    case 21: FillFitted<21>(s, c, n, f); return true;
-    }
-    // The formulas with an exponential.
-    if (Formula <= 8)
-        s.expA = fitrex::engine::Exp(s.a);
-    switch (Formula) {
-    case 6: return FillFittedByExp<6>(s, c, n, f);
-    case 7: return FillFittedByExp<7>(s, c, n, f);
-    case 8: return FillFittedByExp<8>(s, c, n, f);
-    case 17: return FillFittedByExp<17>(s, c, n, f);
-    default: return FillFittedByExp<18>(s, c, n, f);
+    case 1: return FillResiduals<1>(s, t, x, xPrime, y, n, r);
+    case 2: return FillResiduals<2>(s, t, x, xPrime, y, n, r);
+    case 3: return FillResiduals<3>(s, t, x, xPrime, y, n, r);
+    case 4: return FillResiduals<4>(s, t, x, xPrime, y, n, r);
+    case 5: return FillResiduals<5>(s, t, x, xPrime, y, n, r);
+    case 6: return FillResiduals<6>(s, t, x, xPrime, y, n, r);
+    case 7: return FillResiduals<7>(s, t, x, xPrime, y, n, r);
+    case 8: return FillResiduals<8>(s, t, x, xPrime, y, n, r);
+    case 9: return FillResiduals<9>(s, t, x, xPrime, y, n, r);
+    case 10: return FillResiduals<10>(s, t, x, xPrime, y, n, r);
+    case 11: return FillResiduals<11>(s, t, x, xPrime, y, n, r);
+    case 12: return FillResiduals<12>(s, t, x, xPrime, y, n, r);
+    case 13: return FillResiduals<13>(s, t, x, xPrime, y, n, r);
+    case 14: return FillResiduals<14>(s, t, x, xPrime, y, n, r);
+    case 15: return FillResiduals<15>(s, t, x, xPrime, y, n, r);
+    case 16: return FillResiduals<16>(s, t, x, xPrime, y, n, r);
+    case 17: return FillResiduals<17>(s, t, x, xPrime, y, n, r);
+    case 18: return FillResiduals<18>(s, t, x, xPrime, y, n, r);
+    case 19: return FillResiduals<19>(s, t, x, xPrime, y, n, r);
+    case 20: return FillResiduals<20>(s, t, x, xPrime, y, n, r);
+    default: return FillResiduals<21>(s, t, x, xPrime, y, n, r);
     }
 }
 
 // The sums of squared residuals of the solved formulas first..last, eight formulas side by
-// side; a formula not summed takes the column of y itself (its lane sums zeros).
+// side; a formula not summed takes a column of its own that is not read.
 void TFitrexOll::SumResidualSquares(int first, int last)
 {
     static constexpr int kGroups[3][8] = {
         {1, 2, 3, 4, 5, 9, 10, 11}, {12, 13, 14, 15, 16, 19, 20, 21}, {6, 7, 8, 17, 18, 0, 0, 0}};
     RunState& run = *Run_;
+    const LD scale = run.yScale;
     for (const auto& group : kGroups) {
         const double* columns[8];
         bool used[8];
         bool any = false;
         for (int j = 0; j < 8; ++j) {
             const int k = group[j];
-            used[j] = k >= first && k <= last && k != 0 && run.solution[k].solved;
-            columns[j] = used[j] ? Work_->fitted[k].data() : Y.data();
+            used[j] = k >= first && k <= last && k != 0 && run.solution[k].solved && !run.solution[k].extended;
+            columns[j] = Work_->residual[used[j] ? k : 0].data();
             any = any || used[j];
         }
         if (!any)
             continue;
         double out[8];
-        SumsOfSquares(Y.data(), columns, Count, out);
+        SumsOfSquares(columns, run.yScale, Count, out);
         for (int j = 0; j < 8; ++j)
             if (used[j])
-                run.solution[group[j]].ss = out[j];
+                run.solution[group[j]].ss = out[j] / (scale * scale);
     }
+}
+
+// Whether formula k, solved and evaluated in Doubles, is to be solved again by the QR (see
+// kTransformedResidualsLimit).
+bool TFitrexOll::NeedsExtendedPrecision(int Formula) const
+{
+    const RunState& run = *Run_;
+    const Solution& s = run.solution[Formula];
+    const YKind yKind = kShapes[Formula].y;
+    const LD scale = run.yScale;
+    const LD ss = s.ss * scale * scale;
+    if (yKind == kY) {
+        const LD sst = run.varianceY * (Count - 1) * scale * scale;
+        return Formula >= 12 && (!(ss > 0) || std::sqrt(sst / ss) > kPolynomialResidualsLimit);
+    }
+    // The exponent's size multiplies the rounding of an exponential.
+    LD amplification = 1;
+    if (yKind == kLnY || yKind == kLgY) {
+        LD size = std::fabs(s.form.YOrigin);
+        for (LD c : s.form.Coef)
+            size += std::fabs(c);
+        amplification += yKind == kLgY ? size * kLn10 : size;
+    }
+    return !(ss > 0) || std::sqrt(run.sumY2 / ss) * amplification > kTransformedResidualsLimit;
+}
+
+// The residuals and their sum of squares, in extended precision, from the linearised fitted
+// values q[i]; false where a fitted-value condition fails.
+bool TFitrexOll::ResidualsFromFitted(int Formula, const long double* q)
+{
+    Solution& s = Run_->solution[Formula];
+    const YKind yKind = kShapes[Formula].y;
+    const double* xPrime = Run_->x[kShapes[Formula].x];
+    double* r = Work_->residual[Formula].data();
+    LD ss = 0;
+    for (int i = 0; i < Count; ++i) {
+        const LD x = X[i];
+        LD fitted = q[i];
+        switch (yKind) {
+        case kY: break;
+        case kInvY: fitted = Formula == 14 && q[i] == 0 ? 1e15L : 1 / q[i]; break;
+        case kLnY: {
+            const double guard = s.b * xPrime[i];
+            if (guard > kExpLimit || guard > s.expGuard)
+                return false;
+            fitted = std::exp(q[i]);
+            break;
+        }
+        case kLgY:
+            if (q[i] * kLn10 > kExpLimit)
+                return false;
+            fitted = std::exp(q[i] * kLn10);
+            break;
+        case kXOverY: fitted = x / (Formula == 15 && q[i] == 0 ? 1e-15L : q[i]); break;
+        case kYOverX: fitted = x * q[i]; break;
+        case kYSquared:
+            if (!(q[i] > 0))
+                return false;
+            fitted = std::sqrt(q[i]);
+            break;
+        case kXTimesY: fitted = q[i] / x; break;
+        case kYKinds: break;
+        }
+        const LD d = Y[i] - fitted;
+        r[i] = static_cast<double>(d);
+        ss += d * d;
+    }
+    s.ss = ss;
+    s.extended = true;
+    return true;
 }
 
 bool TFitrexOll::FinishFormula(int Formula)
 {
     const Solution& s = Run_->solution[Formula];
     const int n = Count;
-    const double g = static_cast<double>(std::sqrt(static_cast<LD>(s.ss) / (n - 2)));
-    if (!AllFinite({s.ss, g}))
+    const LD s2 = s.ss / (n - 2);
+    const double g = static_cast<double>(std::sqrt(s2));
+    if (!std::isfinite(s.ss) || !std::isfinite(g))
         return false;
+    Form[Formula] = s.form;
     if (Formula <= 11) {
         double coefA = s.a;
         if (Formula >= 6 && Formula <= 8) {
@@ -895,16 +1061,15 @@ bool TFitrexOll::FinishFormula(int Formula)
         return true;
     }
     // Polynomial families: R is the correlation index against the variance of the observed y.
-    const double s2v = static_cast<double>(static_cast<LD>(s.ss) / (n - 2));
-    const double var = Run_->varianceY;
-    const bool noIndex = var == 0 || s2v >= var;
+    const LD var = Run_->varianceY;
+    const bool noIndex = var == 0 || s2 >= var;
     if (Formula <= 20 && noIndex)
         return false;
-    CoefA[Formula] = s.a;
-    CoefB[Formula] = s.b;
-    CoefC[Formula] = s.c;
-    CoefD[Formula] = Formula == 21 ? s.d : 0;
-    CorrR[Formula] = noIndex ? 0.0 : static_cast<double>(std::sqrt(1 - static_cast<LD>(s2v) / var));
-    ErrG[Formula] = static_cast<double>(std::sqrt(static_cast<LD>(s2v)));
+    CoefA[Formula] = static_cast<double>(s.raw[0]);
+    CoefB[Formula] = static_cast<double>(s.raw[1]);
+    CoefC[Formula] = static_cast<double>(s.raw[2]);
+    CoefD[Formula] = Formula == 21 ? static_cast<double>(s.raw[3]) : 0;
+    CorrR[Formula] = noIndex ? 0.0 : static_cast<double>(std::sqrt(1 - s2 / var));
+    ErrG[Formula] = g;
     return true;
 }

@@ -53,7 +53,9 @@ bool IsSpecifiedMessage(MessageKind kind, const std::string& text, MessageButton
                text == "Имеются не заполненные ячейки X3 !" || text == "Расчет выполняется только для 1000 данных !" ||
                IsFileLineRefusal(text);
     if (kind == K::Warning && button == B::Cancel)
-        return text == "Слишком мало данных !" || text == "Возможна ложная корреляция !" || text == "Нет данных !";
+        return text == "Слишком мало данных !" || text == "Возможна ложная корреляция !" || text == "Нет данных !" ||
+               text == "Столбец Y постоянен: расчет невозможен" || text == "Столбец X1 постоянен: расчет невозможен" ||
+               text == "Столбец X2 постоянен: расчет невозможен" || text == "Столбец X3 постоянен: расчет невозможен";
     if (kind == K::Information && button == B::Cancel)
         return text == "Нет данных !" || text == kNoResultMessage;
     return false;

@@ -143,6 +143,7 @@ void CalculationRun::RunPairRegression()
         ws_.CoefB[j] = engine->GetB(j);
         ws_.CoefC[j] = engine->GetC(j);
         ws_.CoefD[j] = engine->GetD(j);
+        ws_.Form[j] = engine->GetForm(j);
     }
     for (int j = 1; j <= 21; ++j) {
         ws_.MinX[j] = engine->MinX;
@@ -175,6 +176,7 @@ void CalculationRun::RunMultiple(int modelKind)
     const bool fitted = modelKind == 3 ? engine->CalcThree() : engine->CalcTwo();
     outcome_ = fitted ? RunOutcome::Completed : RunOutcome::EngineRefused;
     ws_.CorrR[1] = engine->MultiR;
+    ws_.Form[1] = {}; // element 1 now holds the plane, which has no fitted form
     ws_.CoefA[1] = engine->CoefA;
     ws_.CoefB[1] = engine->CoefB1;
     ws_.CoefC[1] = engine->CoefB2;

@@ -215,7 +215,7 @@ void TCurvePlot::DrawRegression(TWorkspace& ws, TPlotCanvas& surface)
             CurX = GuardedArgument(k, CurX, coef);
             if (k == 5)
                 ws.CoefA[5] = coef.A; // a zero A stays replaced until the next run
-            CurY = FormulaValue(k, CurX, coef);
+            CurY = FormulaValue(k, CurX, coef, ws.Form[k]);
 
             surface.Pen.Width = 2;
             if (hasPrevious)

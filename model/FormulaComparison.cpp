@@ -18,36 +18,6 @@ using VectorLD = Eigen::Matrix<LD, Eigen::Dynamic, 1>;
 
 using namespace catalogue;
 
-// The transforms in double, as the engine forms them (lg as ln times 1/ln 10).
-double XPrime(XKind kind, double x)
-{
-    switch (kind) {
-    case kX: return x;
-    case kLnX: return std::log(x);
-    case kLgX: return std::log(x) * kInvLn10;
-    case kInvX: return 1 / x;
-    case kExpNegX: return std::exp(-x);
-    case kXKinds: break; // not a transform
-    }
-    return x;
-}
-
-double YPrime(YKind kind, double x, double y)
-{
-    switch (kind) {
-    case kY: return y;
-    case kInvY: return 1 / y;
-    case kLnY: return std::log(y);
-    case kLgY: return std::log(y) * kInvLn10;
-    case kXOverY: return x / y;
-    case kYOverX: return y / x;
-    case kYSquared: return y * y;
-    case kXTimesY: return x * y;
-    case kYKinds: break; // not a transform
-    }
-    return y;
-}
-
 // The formulas whose transforms or fitted values divide by x or take its logarithm, and those
 // that do so with y: a zero there became 1e-15, and 1/1e-15 or ln 1e-15 can break the fit.
 bool BreaksOnZeroX(int k)
@@ -97,6 +67,16 @@ LD FittedValue(int k, LD x, const std::array<LD, 4>& c)
             return k == 14 ? 1e15L : x / 1e-15L;
     }
     return FormulaModel<LD>(k, x, c);
+}
+
+// The same from the formula's fitted form, which keeps the digits A..D lose.
+LD FittedValue(int k, double x, const FittedForm& form)
+{
+    if (k == 14 || k == 15) {
+        if (FormLinearised(form, LinearisedX(kShapes[k].x, x)) == 0)
+            return k == 14 ? 1e15L : x / 1e-15L;
+    }
+    return FormModelValue(k, form, x);
 }
 
 std::array<LD, 4> Extended(const TFormulaCoefficients& c) { return {c.A, c.B, c.C, c.D}; }
@@ -150,8 +130,8 @@ LinearisedFit FitLinearised(int k, std::span<const double> x, std::span<const do
     }
     std::vector<double> u(static_cast<std::size_t>(n)), v(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        u[static_cast<std::size_t>(i)] = XPrime(shape.x, x[i]);
-        v[static_cast<std::size_t>(i)] = YPrime(shape.y, x[i], y[i]);
+        u[static_cast<std::size_t>(i)] = LinearisedX(shape.x, x[i]);
+        v[static_cast<std::size_t>(i)] = LinearisedY(shape.y, x[i], y[i]);
     }
     if (!AllFinite(u) || !AllFinite(v)) {
         fit.failure = kOverflow;
@@ -367,18 +347,19 @@ std::optional<double> CorrectedAic(int n, int coefficientCount, double sse)
     return static_cast<double>(aicc);
 }
 
-std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef, std::span<const double> x,
-                                   std::span<const double> y)
+namespace {
+
+// The figures of formula k whose fitted value at data point i is fitted(i).
+template <class Fitted>
+std::optional<YFigures> Measure(int formula, std::span<const double> y, Fitted fitted)
 {
-    const int n = static_cast<int>(x.size());
+    const int n = static_cast<int>(y.size());
     const int p = CoefficientCount(formula);
-    const std::array<LD, 4> c = Extended(coef);
     YFigures m;
     m.residuals.resize(static_cast<std::size_t>(n));
     LD sse = 0;
     for (int i = 0; i < n; ++i) {
-        const LD fitted = FittedValue(formula, x[i], c);
-        const LD d = y[i] - fitted;
+        const LD d = y[i] - fitted(i);
         const double residual = static_cast<double>(d);
         if (!std::isfinite(residual))
             return std::nullopt;
@@ -398,6 +379,21 @@ std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef
     }
     m.aicc = CorrectedAic(n, p, m.sse);
     return m;
+}
+
+} // namespace
+
+std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef, std::span<const double> x,
+                                   std::span<const double> y)
+{
+    const std::array<LD, 4> c = Extended(coef);
+    return Measure(formula, y, [&](int i) { return FittedValue(formula, x[i], c); });
+}
+
+std::optional<YFigures> MeasureInY(int formula, const FittedForm& form, std::span<const double> x,
+                                   std::span<const double> y)
+{
+    return Measure(formula, y, [&](int i) { return FittedValue(formula, x[i], form); });
 }
 
 std::string ExclusionReason(int formula, std::span<const double> x, std::span<const double> y)
@@ -445,6 +441,7 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
         f.coefficients = {ws.CoefA[slot], ws.CoefB[slot], ws.CoefC[slot], ws.CoefD[slot]};
         f.r = ws.CorrR[slot];
         f.g = ws.ErrG[slot];
+        f.form = ws.Form[slot];
         const TFormulaCoefficients& c = f.coefficients;
         f.fitted = !(c.A == 0 && c.B == 0 && c.C == 0 && c.D == 0 && f.r == 0 && f.g == 0);
         if (n < 3) {
@@ -457,7 +454,9 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
                 f.excludedReason = "исключена при расчете";
             continue;
         }
-        f.inY = MeasureInY(k, c, x, y);
+        // From the fitted form where the run left one: A..D in raw powers of an x far from 0
+        // cannot hold the curve.
+        f.inY = IsFitted(f.form) ? MeasureInY(k, f.form, x, y) : MeasureInY(k, c, x, y);
         if (!f.inY) {
             f.excludedReason = kOverflow;
             continue;

@@ -5,7 +5,8 @@
 //
 // The engine fits most formulas by least squares in a transformed space (ln y, 1/y, x/y, ...),
 // where its r and G are not comparable between formulas. Here every fitted formula gets, from
-// the coefficients the results table shows:
+// its fitted form (the coefficients the results table shows, held about the data's own origin so
+// that x far from 0 keeps its digits; A..D themselves where the workspace has no form):
 //  - the residuals y - ŷ at the data points, their sum of squares SSE, S = sqrt(SSE/(n - p))
 //    with p the formula's number of coefficients (2, 3 or 4), R² = 1 - SSE/SST and the adjusted
 //    R² = 1 - (SSE/(n - p)) / (SST/(n - 1)), SST = Σ(y - mean y)²;
@@ -64,6 +65,9 @@ struct YFigures {
 // fitted value or the sum of squares is not finite in double.
 std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef, std::span<const double> x,
                                    std::span<const double> y);
+// The same from the formula's fitted form (FittedForm.h).
+std::optional<YFigures> MeasureInY(int formula, const FittedForm& form, std::span<const double> x,
+                                   std::span<const double> y);
 
 // A reported coefficient with its standard error and 95 % interval from the linearised fit.
 // For formulas 6-8 the fit is linear in ln A: the interval is exp(ln A -+ t·SE(ln A)) and the
@@ -81,6 +85,7 @@ struct FormulaFigures {
     bool fitted = false;        // the engine fitted it (not all six values 0)
     std::string excludedReason; // plain Russian; set exactly when there are no figures
     TFormulaCoefficients coefficients; // the results table's A..D
+    FittedForm form;                   // the run's fitted form (what the figures in y are measured from)
     double r = 0;               // the results table's r and G
     double g = 0;
     std::optional<YFigures> inY; // present for a formula the comparison measured

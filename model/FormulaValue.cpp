@@ -164,6 +164,20 @@ double FormulaValue(int formula, double x, const TFormulaCoefficients& coef)
     return y;
 }
 
+double FormulaValue(int formula, double x, const TFormulaCoefficients& coef, const FittedForm& form)
+{
+    if (!IsFitted(form))
+        return FormulaValue(formula, x, coef);
+    if (!IsFormulaNumber(formula))
+        ThrowNotAFormula(formula);
+    const FloatCheck check;
+    x = FloatOrdered(x);
+    double y = static_cast<double>(FormModelValue(formula, form, x));
+    y = FloatOrdered(y);
+    check.Check();
+    return y;
+}
+
 TFormulaPoint GuardedFormulaValue(int formula, double x, TFormulaCoefficients& coef)
 {
     const double guardedX = GuardedArgument(formula, x, coef);

@@ -1,7 +1,8 @@
 #pragma once
 // A fitted formula of the catalogue (1..21) evaluated at one x, as the plot draws it: with the
 // plot's own guards, which keep logarithms, divisions and exponentials in range by moving x (and
-// for formula 5 a zero A), then the model equation with the reported A, B, C, D.
+// for formula 5 a zero A), then the model equation: from the formula's fitted form where the
+// caller has it, else with the reported A, B, C, D.
 //
 // The guards, in the order they run (x is changed before the value is computed):
 //   2, 10  A + B*x = 0      -> x := 1e-15
@@ -17,6 +18,8 @@
 // 14, 15), an exponential or product beyond the double range (6-8 with a large A, 9, 17, 18)
 // throws fitrex::FloatingPointError with the fault's message.
 #include <stdexcept>
+
+#include "engine/FittedForm.h"
 
 namespace fitrex {
 
@@ -42,6 +45,10 @@ double GuardedArgument(int formula, double x, TFormulaCoefficients& coef);
 // The model equation at an x that has passed the guards. Throws FloatingPointError on a fault,
 // std::invalid_argument for a formula number outside 1..21.
 double FormulaValue(int formula, double x, const TFormulaCoefficients& coef);
+
+// The same from the formula's fitted form (FittedForm.h), which keeps the digits that A..D in
+// raw powers lose (x far from 0); with an empty form, from coef as above. Faults as above.
+double FormulaValue(int formula, double x, const TFormulaCoefficients& coef, const FittedForm& form);
 
 // Both steps.
 TFormulaPoint GuardedFormulaValue(int formula, double x, TFormulaCoefficients& coef);

@@ -171,7 +171,7 @@ TFormulaCoefficients ToCoefficients(const Eigen::VectorXd& theta)
 } // namespace
 
 RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
-                           std::span<const double> y, char decimalSeparator)
+                           std::span<const double> y, char decimalSeparator, const std::optional<YFigures>& startInY)
 {
     RefinementResult result;
     result.formula = formula;
@@ -217,7 +217,7 @@ RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::
     }
     const TFormulaCoefficients refined = ToCoefficients(theta);
     const std::optional<YFigures> measured = MeasureInY(formula, refined, x, y);
-    const std::optional<YFigures> atStart = MeasureInY(formula, start, x, y);
+    const std::optional<YFigures> atStart = startInY ? startInY : MeasureInY(formula, start, x, y);
     if (stopped || lm.info() != Eigen::Success || !measured || !atStart || measured->sse > atStart->sse) {
         result.message = "Уточнение в Y " + name + " не сошлось: от начальных коэффициентов минимум не найден."
                          + kNothingChanged;
@@ -266,7 +266,20 @@ RefinementResult RefineInY(const FormulaComparison& comparison, int formula, cha
                          + "): уточнять в Y нечего.";
         return result;
     }
-    return RefineInY(formula, f.coefficients, comparison.xUsed, comparison.yUsed, decimalSeparator);
+    if (LinearisedFitIsLeastSquaresInY(formula)) {
+        // Fitted in y itself, the linearised fit already is the least-squares fit in y, found in
+        // its fitted form (which A..D in raw powers of an x far from 0 could not reproduce):
+        // nothing to refine, and its standard errors are the linearised ones.
+        RefinementResult result;
+        result.formula = formula;
+        result.converged = true;
+        result.start = result.coefficients = f.coefficients;
+        result.inY = *f.inY;
+        for (int j = 0; j < f.coefficientCount; ++j)
+            result.stdErr[static_cast<std::size_t>(j)] = f.estimates[static_cast<std::size_t>(j)].stdErr;
+        return result;
+    }
+    return RefineInY(formula, f.coefficients, comparison.xUsed, comparison.yUsed, decimalSeparator, f.inY);
 }
 
 } // namespace fitrex

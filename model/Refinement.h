@@ -35,9 +35,13 @@ struct RefinementResult {
     int evaluations = 0; // of the model at all points
 };
 
-// Formula 1..21 on the data (x, y already zero-guarded) from `start`.
+// Formula 1..21 on the data (x, y already zero-guarded) from `start`. A refinement converges only
+// to a sum of squares no larger than the start's, measured from `start` itself or, where given,
+// `startInY` (the start's figures from its fitted form, which A..D in raw powers of an x far
+// from 0 cannot reproduce).
 RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
-                           std::span<const double> y, char decimalSeparator = '.');
+                           std::span<const double> y, char decimalSeparator = '.',
+                           const std::optional<YFigures>& startInY = std::nullopt);
 
 // From the results table's coefficients of a formula of the comparison.
 RefinementResult RefineInY(const FormulaComparison& comparison, int formula, char decimalSeparator = '.');

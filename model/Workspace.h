@@ -15,6 +15,8 @@
 #include <array>
 #include <string>
 
+#include "engine/FittedForm.h"
+
 class TFitrexOll;
 class TFitrexBin;
 class TAvtoFitrex;
@@ -51,6 +53,10 @@ struct TWorkspace {
     WorkspaceFormulaArray MeanX{};
     WorkspaceFormulaArray StdDevY{};
     WorkspaceFormulaArray StdDevX{};
+    // Pair regression [1..21]: each fitted formula in the form that keeps its digits (the
+    // engine's FittedForm), beside A..D; what evaluates a formula (the plot, the comparison)
+    // reads it. Empty for an excluded formula.
+    std::array<fitrex::FittedForm, FormulaSlots> Form{};
     // The engine object of the run in progress. The run owns it (and releases it on every
     // path); these only point at it while the run lasts and are null otherwise.
     TFitrexOll* OllEngine = nullptr;

@@ -6,8 +6,10 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" plot_screenshots <folder>
 // Writes plot_formula6_band.png (the example data, formula 6, with the band),
 // plot_formula1_falling.png (falling data, negative r), plot_autocorrelation_band.png (the
-// autocorrelation example with its band) and settings_dialog.png (the settings dialog over the
-// first plot), with the comma as the separator.
+// autocorrelation example with its band), settings_dialog.png (the settings dialog over the
+// first plot), and for Julian days (x = 2460000.5 + i) results_julian_days.png (the results
+// window, row 21 chosen) and plot_formula21_julian_days.png (the cubic through the points), with
+// the comma as the separator.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +17,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -67,13 +71,19 @@ int main(int argc, char** argv)
     bool ok = true;
 
     // Runs the calculation, chooses `row` in the results window and grabs the plot; `inPlot`
-    // runs afterwards while the plot window is shown.
-    const auto shoot = [&](int row, const char* name, const std::function<void()>& inPlot) {
+    // runs afterwards while the plot window is shown. With `results`, the results window is
+    // grabbed too, the row chosen.
+    const auto shoot = [&](int row, const char* name, const std::function<void()>& inPlot, const char* results = nullptr) {
         bool plotted = false;
         ui.onModal = [&](QDialog& dialog) {
             if (&dialog == Form2) {
                 QApplication::processEvents();
                 Form2->StringGrid1->SetRow(row);
+                if (results) {
+                    if (!QTest::qWaitForWindowExposed(Form2))
+                        std::printf("FAILED: the results window is not shown\n");
+                    ok &= Save(*Form2, folder.filePath(QString("%1.png").arg(results)));
+                }
                 QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
             } else if (&dialog == Form3) {
                 // A bare X server has no window manager to carry out the maximising; give the
@@ -123,6 +133,17 @@ int main(int argc, char** argv)
     }
     form1.StringGrid1->Refresh();
     shoot(1, "formula1_falling", nullptr);
+
+    // Julian days, x = 2460000.5 + i, y = round(15 + 0.2i + 0.01i² + 0.3 sin i, 4): the cubic
+    // (formula 21), held in its fitted form, through the points; G ≈ 0.20928, r ≈ 0.99583.
+    form1.SpinEdit1->setValue(20);
+    for (int i = 0; i < 20; ++i) {
+        form1.StringGrid1->SetCell(2, i + 1, fitrex::FloatToText(2460000.5 + i, ','));
+        const double y = std::round((15 + 0.2 * i + 0.01 * i * i + 0.3 * std::sin(i)) * 1e4) / 1e4;
+        form1.StringGrid1->SetCell(1, i + 1, fitrex::FloatToText(y, ','));
+    }
+    form1.StringGrid1->Refresh();
+    shoot(21, "formula21_julian_days", nullptr, "results_julian_days");
 
     // The autocorrelation example (50 values) with its band.
     form1.ComboBox1->setCurrentIndex(3);

@@ -168,12 +168,19 @@ INSTANTIATE_TEST_SUITE_P(
         // ry1 = 1: E2 = 0 after MultiR and PartR1 were set.
         StopCase{"YFollowsX1", {{2, 4, 6}, {1, 2, 3}, {1, 3, 2}, {}}, false, {WarningCancel(kFalseCorrelation)},
                  {2, 2, 0, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0}},
-        // A constant column: no message, nothing set.
-        StopCase{"ConstantX1Two", {{1, 2, 4}, {5, 5, 5}, {1, 3, 2}, {}}, false, {}, std::vector<double>(14, 0.0)},
-        StopCase{"ConstantTenthX2", {{1, 2, 4}, {1, 2, 3}, {0.1, 0.1, 0.1}, {}}, false, {},
-                 std::vector<double>(14, 0.0)},
-        StopCase{"ConstantX3Three", {{1, 2, 4}, {1, 2, 3}, {1, 3, 2}, {5, 5, 5}}, true, {},
-                 {2, 2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // A constant column (Y included): the warning names it; the fields set before the
+        // pair with that column keep their values.
+        StopCase{"ConstantX1Two", {{1, 2, 4}, {5, 5, 5}, {1, 3, 2}, {}}, false,
+                 {WarningCancel("Столбец X1 постоянен: расчет невозможен")}, std::vector<double>(14, 0.0)},
+        StopCase{"ConstantTenthX2", {{1, 2, 4}, {1, 2, 3}, {0.1, 0.1, 0.1}, {}}, false,
+                 {WarningCancel("Столбец X2 постоянен: расчет невозможен")}, std::vector<double>(14, 0.0)},
+        StopCase{"ConstantYTwo", {{3, 3, 3}, {1, 2, 3}, {1, 3, 2}, {}}, false,
+                 {WarningCancel("Столбец Y постоянен: расчет невозможен")}, {2, 2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        StopCase{"ConstantX3Three", {{1, 2, 4}, {1, 2, 3}, {1, 3, 2}, {5, 5, 5}}, true,
+                 {WarningCancel("Столбец X3 постоянен: расчет невозможен")}, {2, 2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        StopCase{"ConstantYThree", {{0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4}, {1, 3, 2, 5}, {2, 1, 4, 3}}, true,
+                 {WarningCancel("Столбец Y постоянен: расчет невозможен")},
+                 {2.5, 2.75, 2.5, std::sqrt(5.0 / 3), std::sqrt(2.9166666666666665), std::sqrt(5.0 / 3), 0, 0, 0, 0, 0, 0, 0, 0}},
         // X3 = X1: the arguments' correlation matrix is singular (DetX = 0 exactly).
         StopCase{"SingularArguments", {{1, 5, 2}, {1, 2, 3}, {3, 1, 2}, {1, 2, 3}}, true,
                  {WarningCancel(kFalseCorrelation)}, {2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},

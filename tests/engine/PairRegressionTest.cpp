@@ -299,10 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {1, 3, 4}},
         // The product guard: a = 10 and exp(b*x) up to e^5, so a*exp(b*x) > 709.
         FailureCase{"ProductGuard", kOneToFive, Ys(kOneToFive, [](LD x) { return std::exp(10 + x); }), {6}, {1}},
-        // exp(-x) beyond the double range (formula 9) and sums of u^4 that overflow (the
-        // polynomials): failures, not infinities.
+        // exp(-x) beyond the double range (formula 9): a failure, not an infinity. x near 1e100:
+        // the polynomials fit (their sums are formed on t within [-1, 1], which cannot
+        // overflow), as exact least squares says they do.
         FailureCase{"HugeNegativeX", {-800, -1, 0.5, 2, 3}, {1, 2, 3, 4, 6}, {9}, {1}},
-        FailureCase{"HugeX", {1e100, 2e100, 3e100, 4e100, 5e100}, {1, 2, 3, 4, 6}, {12, 13, 21}, {1, 3}}),
+        FailureCase{"HugeX", {1e100, 2e100, 3e100, 4e100, 5e100}, {1, 2, 3, 4, 6}, {}, {1, 3, 12, 13, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Constant y: the cubic reports its coefficients and G, with R = 0; x/y = 0.5x is exact.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "engine/Mathlib1.h"
+#include "tests/engine/ExactLeastSquares.h"
 #include "model/CurvePlot.h"
 #include "model/FormulaValue.h"
 #include "model/Workspace.h"
@@ -331,6 +333,49 @@ TEST_P(DrawingSeparator, ScaleLabelsTakeTheWorkspacesSeparator)
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, DrawingSeparator, testing::Values(',', '.'),
                          [](const testing::TestParamInfo<char>& info) { return info.param == ',' ? "Comma" : "Point"; });
+
+// Julian days, x = 2460000.5 + i: the cubic drawn from the run's fitted form passes where the
+// exact least-squares cubic does (fitted exactly in u = x - 2460000.5, an exact shift of the
+// same data, and evaluated there); drawn from A..D in raw powers of such x it would not.
+TEST(RegressionDrawing, CubicOverJulianDaysFollowsTheExactFit)
+{
+    Regression r(21, 2460000.5, 2460019.5, 14, 24);
+    TWorkspace& ws = r.ws;
+    TFitrexOll engine;
+    std::vector<double> u, y;
+    ws.Count = 20;
+    for (int i = 0; i < 20; ++i) {
+        const double x = 2460000.5 + i, v = std::round((15 + 0.2 * i + 0.01 * i * i + 0.3 * std::sin(i)) * 1e4) / 1e4;
+        engine.PutPoint(i, v, x);
+        ws.X1[i + 1] = x;
+        ws.Y[i + 1] = v;
+        u.push_back(i);
+        y.push_back(v);
+    }
+    ASSERT_TRUE(engine.Fit(0));
+    ws.CoefA[21] = engine.GetA(21), ws.CoefB[21] = engine.GetB(21), ws.CoefC[21] = engine.GetC(21);
+    ws.CoefD[21] = engine.GetD(21), ws.Form[21] = engine.GetForm(21);
+    const exact::LinearFit fit(exact::PolynomialBasis(u, 3), y);
+    auto exactCurve = [&](long double x) {
+        const long double t = x - 2460000.5L;
+        return ((fit.Coefficient(3) * t + fit.Coefficient(2)) * t + fit.Coefficient(1)) * t + fit.Coefficient(0);
+    };
+    RecordingCanvas surface;
+    TCurvePlot plot;
+    plot.Draw(ws, surface);
+    const auto curve = surface.Of(Kind::Line, 2);
+    ASSERT_EQ(curve.size(), 100u);
+    for (const auto& segment : curve) {
+        EXPECT_NEAR(segment.y1, static_cast<double>(exactCurve(segment.x1)), 1e-8) << "x = " << segment.x1;
+        EXPECT_NEAR(segment.y2, static_cast<double>(exactCurve(segment.x2)), 1e-8) << "x = " << segment.x2;
+    }
+    const fitrex::TFormulaCoefficients coef{ws.CoefA[21], ws.CoefB[21], ws.CoefC[21], ws.CoefD[21]};
+    double worstFromRawPowers = 0;
+    for (int i = 0; i < 20; ++i)
+        worstFromRawPowers = std::max(worstFromRawPowers, std::fabs(fitrex::FormulaValue(21, ws.X1[i + 1], coef) -
+                                                                    static_cast<double>(exactCurve(ws.X1[i + 1]))));
+    EXPECT_GT(worstFromRawPowers, 0.1);
+}
 
 TEST(RegressionDrawing, EditedScaleIsKept)
 {

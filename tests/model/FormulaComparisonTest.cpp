@@ -226,6 +226,32 @@ TEST(FormulaComparison, ParabolaOverYearsAgainstExactLeastSquares)
     ExpectFigures(c.Of(12), y, ExactPolynomial(x, y, 2, kT5), 1e-8L);
 }
 
+// Julian days: x = 2460000.5 + i. The cubic in raw powers of such x cannot hold the curve in
+// Doubles (its A..D evaluated give residuals of the size of y); the comparison measures it from
+// the run's fitted form.
+TEST(FormulaComparison, CubicOverJulianDaysAgainstExactLeastSquares)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 20; ++i) {
+        x.push_back(2460000.5 + i);
+        y.push_back(std::round((15 + 0.2 * i + 0.01 * i * i + 0.3 * std::sin(i)) * 1e4) / 1e4);
+    }
+    const FormulaComparison c = CompareFormulas(Regression(x, y));
+    constexpr double kT16 = 2.1199052992210112; // t(0.975, 16)
+    const Reference ref = ExactPolynomial(x, y, 3, kT16);
+    LD sse = 0;
+    for (int i = 0; i < 20; ++i)
+        sse += (y[i] - ref.fitted[i]) * (y[i] - ref.fitted[i]);
+    ASSERT_TRUE(c.Of(21).Measured());
+    ExpectRelative(c.Of(21).inY->sse, sse, 1e-9L, "SSE");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NEAR(c.Of(21).inY->residuals[i], static_cast<double>(y[i] - ref.fitted[i]), 1e-9) << "residual " << i + 1;
+    // The same curve from A..D alone is far off: the fixture shows the fault.
+    const std::optional<YFigures> fromRawPowers = MeasureInY(21, c.Of(21).coefficients, c.xUsed, c.yUsed);
+    ASSERT_TRUE(fromRawPowers);
+    EXPECT_GT(fromRawPowers->sse, 1.2 * sse);
+}
+
 TEST(FormulaComparison, ExponentialAgainstALogLineInLongDouble)
 {
     // 32 points (30 degrees of freedom) of growth with a few per cent of scatter.
@@ -474,7 +500,7 @@ std::vector<ExclusionCase> ExclusionCases()
         {"worse than the mean", Range(9), example, 14, "G ≥ стандарта Y"},
         {"the intercept times exp(bx) beyond 709", Range(9), huge, 6, "переполнение"},
         {"1/y of a zero y", {1, 2, -3, 4, 5, 6}, {2, 0, 5, 7, -1, 9}, 14, "y = 0 в строке 2"},
-        {"1/x of a zero x", growthX, growth, 20, "x = 0 в строке 1"},
+        {"(x y)/x of a zero x", growthX, growth, 16, "x = 0 в строке 1"},
     };
 }
 

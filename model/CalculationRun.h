@@ -8,9 +8,9 @@
 // for the engine's messages (core/MessageSink.h), so both reach it in the order they were
 // shown. Cell texts are read with the workspace's decimal separator. A cell text that is not a
 // number throws fitrex::CellConversionError (a ConversionError that names the cell) out of
-// TableToArrays (and so out of Execute); a
-// floating-point fault in the engine throws fitrex::FloatingPointError. Either way the engine
-// object is released and the caller's event guard shows the error.
+// TableToArrays (and so out of Execute); a floating-point fault in the engine throws
+// fitrex::FloatingPointError. Either way the engine object is released and the caller's event
+// guard shows the error.
 #include <optional>
 #include <string>
 

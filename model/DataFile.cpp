@@ -112,7 +112,7 @@ DataFileRecord ParseLines(Lines& file, std::string_view fileName)
         record.stopMessage = e.what();
         return record;
     }
-    record.rowCount = std::clamp(record.count, 3, MaxDataRows);
+    record.rowCount = std::clamp(record.count, MinDataRows, MaxDataRows);
     file.Skip(4);
     const int columns = DataColumnsOfModel(record.modelKind);
     record.rows.reserve(static_cast<std::size_t>(record.rowCount));

@@ -1,8 +1,8 @@
 #pragma once
 // How the program talks to the user outside its own windows, as code without widgets sees it:
-// message boxes (a MessageSink), questions, the application's error box and the file dialogs. The windows
-// add modal showing of windows (windows/WindowServices.h); QtUiServices shows real boxes and
-// dialogs, the tests' FakeUiServices records every call and answers from a script.
+// message boxes (a MessageSink), questions, the application's error box and the file dialogs.
+// The windows add modal showing of windows (windows/WindowServices.h); QtUiServices shows real
+// boxes and dialogs, the tests' FakeUiServices records every call and answers from a script.
 #include <optional>
 #include <string>
 #include <vector>

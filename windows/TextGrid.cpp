@@ -14,6 +14,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 
 #include "model/QtText.h"
 
@@ -214,7 +215,6 @@ protected:
         }
     }
 };
-
 
 TextGrid::TextGrid(Mode mode, QWidget* parent)
     : QTableView(parent), model_(new TextGridModel(mode == Mode::Editable, this))

@@ -141,7 +141,7 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     Label2 = MakeLabelAt(Panel2, "Количество данных", 12, 70, 190, 18);
     SpinEdit1 = new RowCountSpinBox(Panel2);
     SpinEdit1->setGeometry(12, 90, 100, 26);
-    SpinEdit1->setRange(3, MaxDataRows);
+    SpinEdit1->setRange(MinDataRows, MaxDataRows);
     SpinEdit1->setValue(3);
     Label3 = MakeLabelAt(Panel2, "Z = ", 12, 144, 30, 18);
     Edit2 = new QLineEdit(QStringLiteral("100"), Panel2);
@@ -221,7 +221,7 @@ void TForm1::FormActivate()
     StringGrid1->SetRowCount(4);
     // The pair-regression layout, which also sets ModelKind to 1.
     ApplyLayout(1);
-    SpinEdit1->setRange(3, MaxDataRows);
+    SpinEdit1->setRange(MinDataRows, MaxDataRows);
     ws_.ZApplied = false;
 }
 
@@ -505,6 +505,9 @@ void TForm1::PasteIntoTable()
         const fitrex::TablePaste paste =
             fitrex::PlanTablePaste(copied, std::max(StringGrid1->Col(), 1), std::max(StringGrid1->Row(), 1),
                                    StringGrid1->ColCount() - 1, fitrex::DecimalSeparatorOf(ws_));
+        // Nothing copied: nothing to paste, and an open editor stays as it is.
+        if (paste.Fits() && paste.Empty())
+            return;
         // In an open cell editor a single cell is text for that cell (trimmed, with the
         // locale's separator); a block ends the edit and is pasted from that cell.
         if (StringGrid1->IsEditing() && paste.Fits() && paste.SingleCell()) {
@@ -516,8 +519,6 @@ void TForm1::PasteIntoTable()
             ui_.ShowMessage(fitrex::MessageKind::Warning, paste.refusal, fitrex::MessageButton::Ok);
             return;
         }
-        if (paste.Empty())
-            return;
         // The table grows to hold the block through the row count, as if the user had set it;
         // it never shrinks.
         if (paste.target.lastRow > SpinEdit1->value())

@@ -959,6 +959,11 @@ TEST_P(DataEntrySpreadsheetHabits, CtrlVInAnOpenEditor)
     Key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(grid->IsEditing());
     EXPECT_EQ(Editor()->text().toStdString(), S("12.5"));
+    // An empty clipboard leaves the editor as it is.
+    SetClipboard("");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(Editor()->text().toStdString(), S("12.5"));
     Key(Qt::Key_Return);
     EXPECT_EQ(Cell(1, 2), S("12.5"));
     EXPECT_EQ(grid->Row(), 3);

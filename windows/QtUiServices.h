@@ -1,7 +1,7 @@
 #pragma once
-// The program's WindowServices: Qt message boxes (titled with the application's name, centred
-// over the window the user is looking at), the application's error box, Qt file dialogs and
-// QDialog::exec.
+// The program's WindowServices: Qt message boxes and questions (titled with the application's
+// name, centred over the window the user is looking at), the application's error box, Qt file
+// dialogs and QDialog::exec.
 #include "windows/WindowServices.h"
 
 class QWidget;
@@ -16,6 +16,7 @@ public:
 
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;
     void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
     int ShowModal(QDialog& dialog) override;

@@ -30,6 +30,18 @@ TEST(FakeUiServices, FileDialogsAnswerFromTheQueueThenCancel)
     EXPECT_TRUE(ui.saveRequests.empty() && ui.openRequests.empty());
 }
 
+TEST(FakeUiServices, QuestionsAreRecordedAndAnsweredFromTheQueueThenNo)
+{
+    FakeUiServices ui;
+    ui.questionAnswers = {true, false};
+    EXPECT_TRUE(ui.AskYesNo("first"));
+    EXPECT_FALSE(ui.AskYesNo("second"));
+    EXPECT_FALSE(ui.AskYesNo("third"));
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{"first", "second", "third"}));
+    ui.Clear();
+    EXPECT_TRUE(ui.questions.empty());
+}
+
 class CountingDialog : public QDialog {
 public:
     int shows = 0;

@@ -152,7 +152,7 @@ std::unique_ptr<ProgramWindows> StartProgram(WindowServices& ui, TWorkspace& wor
     return windows;
 }
 
-int RunProgram(int argc, char** argv)
+int RunProgram(int argc, char** argv, const StartUpWatch& watch)
 {
     QApplication app(argc, argv);
     const LocaleSettings locale = PrepareApplication();
@@ -160,7 +160,7 @@ int RunProgram(int argc, char** argv)
     QtUiServices ui;
     std::unique_ptr<ProgramWindows> windows;
     try {
-        windows = StartProgram(ui, Workspace, locale);
+        windows = StartProgram(ui, Workspace, locale, MonotonicClock::System(), watch);
     } catch (const std::exception& e) {
         // Without its windows there is no program to run: say why and end.
         ui.ShowError(e.what());

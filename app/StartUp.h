@@ -85,7 +85,8 @@ std::unique_ptr<ProgramWindows> StartProgram(WindowServices& ui, TWorkspace& wor
 
 // The whole program: the application, its locale, the real UiServices, start-up over the
 // program's Workspace, then the user's input until the main window is closed. A start-up that
-// fails shows its error in the application's error box and ends the program with 1.
-int RunProgram(int argc, char** argv);
+// fails shows its error in the application's error box and ends the program with 1. `watch`
+// sees the windows as start-up creates them (main() passes none; a test program does).
+int RunProgram(int argc, char** argv, const StartUpWatch& watch = {});
 
 } // namespace fitrex

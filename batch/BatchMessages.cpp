@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
+#include "model/Workspace.h"
+
 namespace fitrex {
+
+std::string RowsCutMessage(int fileRows)
+{
+    return "the data file counts " + std::to_string(fileRows) + " rows: only the first " +
+           std::to_string(MaxDataRows) + " were used (the program takes at most " + std::to_string(MaxDataRows) + ")";
+}
 
 void BatchMessages::ShowMessage(MessageKind kind, const std::string& text, MessageButton button)
 {

@@ -9,6 +9,10 @@
 
 namespace fitrex {
 
+// The warning that a data file counts more rows than the program takes (its line 8 says
+// `fileRows`): only the first 1000 were read and used.
+std::string RowsCutMessage(int fileRows);
+
 class BatchMessages : public MessageSink {
 public:
     // Without the echo the messages are only kept (a program that runs the tool in-process and

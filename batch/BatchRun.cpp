@@ -121,14 +121,15 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     const ScopedMessageSink installed(messages);
     const auto ws = std::make_unique<TWorkspace>();
     SetDecimalSeparator(*ws, options.decimalSeparator.value_or(locale.decimalSeparator));
-    // The data entry window opens on pair regression: a file whose model line names no model
-    // is read, and then run, by it.
-    ws->ModelKind = 1;
     CellStore cells;
 
     RunControls controls;
     try {
-        controls = ApplyDataFile(ReadDataFile(options.dataFile, ws->ModelKind), *ws, cells);
+        const DataFileRecord record = ReadDataFile(options.dataFile);
+        controls = ApplyDataFile(record, *ws, cells);
+        // The window's row count stops at 1000 where the user sees it; here nobody would.
+        if (record.count > MaxDataRows)
+            messages.ShowMessage(MessageKind::Warning, RowsCutMessage(record.count), MessageButton::Ok);
     } catch (const Error& e) {
         messages.ShowError(e.what());
         return kBatchStopped;
@@ -149,9 +150,6 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
         messages.ShowError(e.what());
         return kBatchStopped;
     }
-    if (run.Outcome() == RunOutcome::NoModel)
-        messages.ShowError("the model line of the data file names no model ('" + controls.ModelText +
-                           "'): nothing was calculated");
     const bool made = run.Outcome() == RunOutcome::Completed;
     int status = made ? kBatchDone : kBatchStopped;
 

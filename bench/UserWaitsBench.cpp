@@ -60,14 +60,15 @@ constexpr const char* kStartUpOnce = "--start-up-once";
 constexpr const char* kFirstClickOnce = "--first-click-once";
 constexpr const char* kDate = "05.03.2024";
 
-// Answers the file dialogs with a fixed path, shows no boxes (a message during a benchmark is
-// a fault in the benchmark: it aborts), and "shows" a modal window by rendering it once.
+// Answers the file dialogs with a fixed path, shows no boxes and asks nothing (a message or a
+// question during a benchmark is a fault in the benchmark: it aborts), and "shows" a modal window by rendering it once.
 class BenchServices : public WindowServices {
 public:
     std::string answer;
 
     void ShowMessage(MessageKind, const std::string& text, MessageButton) override { Fail(text); }
     void ShowError(const std::string& text) override { Fail(text); }
+    bool AskYesNo(const std::string& question) override { Fail(question); }
     std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override { return answer; }
     std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override
     {

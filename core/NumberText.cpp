@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -343,6 +344,17 @@ bool TryTextToInt(std::string_view text, int& value)
         return false;
     value = static_cast<int>(signedValue);
     return true;
+}
+
+std::string WithDecimalSeparator(std::string_view text, char decimalSeparator)
+{
+    std::string converted(text);
+    const char other = decimalSeparator == ',' ? '.' : ',';
+    std::replace(converted.begin(), converted.end(), other, decimalSeparator);
+    double ignored = 0;
+    if (converted == text || !TryTextToFloat(converted, ignored, decimalSeparator))
+        return std::string(text);
+    return converted;
 }
 
 } // namespace fitrex

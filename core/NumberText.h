@@ -44,4 +44,9 @@ bool TryTextToFloat(std::string_view text, double& value, char decimalSeparator)
 int TextToInt(std::string_view text);
 bool TryTextToInt(std::string_view text, int& value);
 
+// A number written with the other decimal separator (in a data file saved under another
+// locale) given `decimalSeparator` instead: "2,473 " becomes "2.473 " for a point. A text that
+// is a number with neither separator (or already has the right one) comes back as it is.
+std::string WithDecimalSeparator(std::string_view text, char decimalSeparator);
+
 } // namespace fitrex

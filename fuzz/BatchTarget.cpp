@@ -43,7 +43,10 @@ public:
     CheckedBatchMessages() : BatchMessages(false) {}
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override
     {
-        FUZZ_REQUIRE(IsSpecifiedMessage(kind, text, button), "the batch tool showed an unspecified message: " + text);
+        const bool rowsCut = kind == MessageKind::Warning && button == MessageButton::Ok &&
+                             text.rfind("the data file counts ", 0) == 0;
+        FUZZ_REQUIRE(rowsCut || IsSpecifiedMessage(kind, text, button),
+                     "the batch tool showed an unspecified message: " + text);
         boxes.push_back(text);
         BatchMessages::ShowMessage(kind, text, button);
     }
@@ -150,7 +153,7 @@ bool RunTool(const BatchOptions& options, const std::string& path, std::ostrings
     } catch (const UsageError&) {
         // Refused once the file is read: a plot of a plane, a comparison of any model but
         // the regression.
-        const int model = ReadDataFile(path, 1).modelKind;
+        const int model = ReadDataFile(path).modelKind;
         const bool planeOrAutocorrelation = model >= 2 && model <= 4;
         FUZZ_REQUIRE((options.plotFormula && (model == 2 || model == 3)) ||
                          ((options.compare || options.refineFormula) && planeOrAutocorrelation),
@@ -161,8 +164,7 @@ bool RunTool(const BatchOptions& options, const std::string& path, std::ostrings
     FUZZ_REQUIRE(status == kBatchDone || status == kBatchStopped, "an exit status that is neither done nor stopped");
     for (const std::string& text : messages.Texts()) {
         const bool box = std::find(messages.boxes.begin(), messages.boxes.end(), text) != messages.boxes.end();
-        FUZZ_REQUIRE(box || IsSpecifiedErrorText(text) || text.rfind("the model line of the data file names no model", 0) == 0,
-                     "the batch tool reported an unspecified error: " + text);
+        FUZZ_REQUIRE(box || IsSpecifiedErrorText(text), "the batch tool reported an unspecified error: " + text);
     }
     return true;
 }
@@ -213,7 +215,7 @@ void CheckJsonRun(const BatchOptions& options, const std::string& path)
                  "the JSON does not parse: " + error.errorString().toStdString());
     const QJsonObject doc = document.object();
     RequireNullsOnlyWhereUndefined(doc);
-    const DataFileRecord record = ReadDataFile(path, 1);
+    const DataFileRecord record = ReadDataFile(path);
     FUZZ_REQUIRE(doc["arrayName"].toString().toStdString() == record.arrayName, "the JSON's array name is not the file's");
     FUZZ_REQUIRE(doc["count"].toInt() == record.rowCount, "the JSON's count is not the file's row count");
     QJsonArray shown;
@@ -248,7 +250,7 @@ void CheckComparisonText(BatchOptions options, const std::string& path)
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
-    RequireFiniteLines(lines, {ReadDataFile(path, 1).arrayName});
+    RequireFiniteLines(lines, {ReadDataFile(path).arrayName});
 }
 
 } // namespace

@@ -48,7 +48,7 @@ void SaveAndReadDataFile(RunOfFile& run, const std::string& zText)
     } catch (const Error& e) {
         Violation(std::string("a data file that passed its check was not written: ") + e.what());
     }
-    const DataFileRecord record = ReadDataFile(path, ws.ModelKind);
+    const DataFileRecord record = ReadDataFile(path);
     FUZZ_REQUIRE(record.stop == DataFileStop::None, "the saved data file does not read back");
     FUZZ_REQUIRE(record.modelText == controls.modelText && record.arrayName == controls.arrayName &&
                 record.zText == controls.zText && record.rowCount == ws.Count,

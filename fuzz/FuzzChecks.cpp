@@ -22,7 +22,10 @@ bool IsConversionText(std::string_view text)
 }
 bool IsFileErrorText(std::string_view text)
 {
-    return StartsWith(text, "Cannot ") && text.find(" file \"") != std::string_view::npos;
+    // The system's reason with the file's name, or the refusal of a file whose model line
+    // names no model.
+    return (StartsWith(text, "Cannot ") && text.find(" file \"") != std::string_view::npos) ||
+           (StartsWith(text, "В строке 4 файла «") && EndsWith(text, ". Ничего не прочитано."));
 }
 bool IsFloatingPointText(std::string_view text)
 {

@@ -134,7 +134,7 @@ std::unique_ptr<RunOfFile> ReadAndRun(const std::string& path, char separator)
     SetDecimalSeparator(ws, separator);
     ws.ModelKind = 1;
     try {
-        const DataFileRecord record = ReadDataFile(path, ws.ModelKind);
+        const DataFileRecord record = ReadDataFile(path);
         run->zText = record.zText;
         run->controls = ApplyDataFile(record, ws, run->cells);
         run->read = true;

@@ -68,6 +68,7 @@ bool CalculationRun::Execute()
 
 bool CalculationRun::CheckTable(int modelKind)
 {
+    emptyCell_.reset();
     ws_.Count = controls_.RowCount;
     if (controls_.ArrayName.empty()) {
         messages_.ShowMessage(MessageKind::Warning, "Задайте имя массива !", MessageButton::Ok);
@@ -90,6 +91,7 @@ bool CalculationRun::CheckTable(int modelKind)
             // The Y column is checked for every model kind; the X columns only for theirs.
             const bool used = c.col == 1 || (modelKind >= c.fromModel && modelKind <= c.toModel);
             if (used && cells_.Cell(c.col, row).empty()) {
+                emptyCell_ = CellAddress{c.col, row};
                 messages_.ShowMessage(MessageKind::Warning, c.message, MessageButton::Ok);
                 return false;
             }
@@ -106,13 +108,13 @@ void CalculationRun::TableToArrays()
     for (int i = 1; i <= ws_.Count; ++i) {
         // Each element is written as soon as its cell converts: a bad cell leaves the
         // elements before it overwritten.
-        ws_.Y[i] = TextToFloat(cells_.Cell(1, i), separator);
+        ws_.Y[i] = CellNumber(cells_, {1, i}, separator);
         if (kind >= 1 && kind <= 3)
-            ws_.X1[i] = TextToFloat(cells_.Cell(2, i), separator);
+            ws_.X1[i] = CellNumber(cells_, {2, i}, separator);
         if (kind == 2 || kind == 3)
-            ws_.X2[i] = TextToFloat(cells_.Cell(3, i), separator);
+            ws_.X2[i] = CellNumber(cells_, {3, i}, separator);
         if (kind == 3)
-            ws_.X3[i] = TextToFloat(cells_.Cell(4, i), separator);
+            ws_.X3[i] = CellNumber(cells_, {4, i}, separator);
     }
 }
 

@@ -7,9 +7,11 @@
 // The run's own messages go to `messages`; while the engine works, the same sink is installed
 // for the engine's messages (core/MessageSink.h), so both reach it in the order they were
 // shown. Cell texts are read with the workspace's decimal separator. A cell text that is not a
-// number throws fitrex::ConversionError out of TableToArrays (and so out of Execute); a
-// floating-point fault in the engine throws fitrex::FloatingPointError. Either way the engine
-// object is released and the caller's event guard shows the error.
+// number throws fitrex::CellConversionError (a ConversionError that names the cell) out of
+// TableToArrays (and so out of Execute); a floating-point fault in the engine throws
+// fitrex::FloatingPointError. Either way the engine object is released and the caller's event
+// guard shows the error.
+#include <optional>
 #include <string>
 
 #include "core/MessageSink.h"
@@ -48,6 +50,9 @@ public:
     // Completeness check for a model kind: sets Count from the spin box, then the array name,
     // then row by row the cells Y, X1, X2, X3 the model uses. The first gap gets its warning.
     bool CheckTable(int modelKind);
+    // The empty cell at which the last table check stopped; nothing when it passed or stopped
+    // at the array name.
+    std::optional<CellAddress> EmptyCell() const { return emptyCell_; }
     // ArrayName and, for rows 1..Count, the columns of the current ModelKind.
     void TableToArrays();
     // False (after the "Нет данных !" box) when a used column's elements 0..5 sum to 0.0.
@@ -68,6 +73,7 @@ private:
     RunControls controls_;
     MessageSink& messages_;
     RunOutcome outcome_ = RunOutcome::Stopped;
+    std::optional<CellAddress> emptyCell_;
 };
 
 } // namespace fitrex

@@ -166,4 +166,16 @@ void WriteTablePaste(CellStore& cells, const TablePaste& paste)
     }
 }
 
+std::optional<std::string> ShortPasteQuestion(const TablePaste& paste, int rowCount)
+{
+    if (!paste.Fits() || paste.Empty() || paste.target.firstRow != 1)
+        return std::nullopt;
+    const int blockRows = paste.target.lastRow - paste.target.firstRow + 1;
+    if (blockRows >= rowCount || blockRows < MinDataRows)
+        return std::nullopt;
+    const std::string rows = IntToText(blockRows);
+    return "Строк во вставленном блоке — " + rows + ", а в таблице — " + IntToText(rowCount) +
+           ". Сделать количество данных равным " + rows + "? Строки ниже блока тогда не войдут в расчет.";
+}
+
 } // namespace fitrex

@@ -3,6 +3,7 @@
 // block copied from a spreadsheet or a text editor read as rows of cells, cells written out as
 // tab-separated lines that a spreadsheet pastes into columns, and the paste of a block into the
 // data table with its fit check. The windows only read and write the clipboard. Texts are UTF-8.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ struct TablePaste {
     bool Fits() const { return refusal.empty(); }
     // Copied text with no cell in it: nothing to paste, and nothing to refuse.
     bool Empty() const { return texts.empty(); }
+    // One cell, such as a number copied alone: in an open cell editor it is typed text.
+    bool SingleCell() const { return texts.size() == 1 && texts.front().size() == 1; }
 };
 
 // Plans the paste of copied text with its top left cell at data cell (col, row) of a table
@@ -67,5 +70,11 @@ TablePaste PlanTablePaste(std::string_view text, int col, int row, int lastCol, 
 // Writes a fitting paste into the store: its texts, and the number of each of its rows into
 // column 0, as "Пример" numbers the rows it fills. A refused or empty paste writes nothing.
 void WriteTablePaste(CellStore& cells, const TablePaste& paste);
+
+// A block pasted at the first row with fewer rows than the table (`rowCount`) is most likely a
+// new data set over an old one, whose rows below it the run would go on using: the question
+// whether the row count is to become the block's. Nothing for any other paste, and for a block
+// of fewer rows than the smallest table (MinDataRows), to which the row count cannot go.
+std::optional<std::string> ShortPasteQuestion(const TablePaste& paste, int rowCount);
 
 } // namespace fitrex

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/NumberText.h"
+
 namespace fitrex {
 
 namespace {
@@ -41,6 +43,15 @@ void CellStore::SetCell(int col, int row, std::string text)
 void CellStore::Clear()
 {
     columns_.clear();
+}
+
+double CellNumber(const CellStore& cells, CellAddress at, char decimalSeparator)
+{
+    try {
+        return TextToFloat(cells.Cell(at.col, at.row), decimalSeparator);
+    } catch (const ConversionError& e) {
+        throw CellConversionError(e, at);
+    }
 }
 
 } // namespace fitrex

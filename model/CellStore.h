@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
+
 namespace fitrex {
+
+// A cell's address in a store.
+struct CellAddress {
+    int col = 0;
+    int row = 0;
+    bool operator==(const CellAddress&) const = default;
+};
 
 class CellStore {
 public:
@@ -21,5 +30,17 @@ public:
 private:
     std::vector<std::vector<std::string>> columns_; // columns_[col][row], grown on demand
 };
+
+// A cell text that is not a number: the conversion message ("'%s' is not a valid floating
+// point value") and the cell it stands in, so that a window can show the user where.
+class CellConversionError : public ConversionError {
+public:
+    CellConversionError(const ConversionError& error, CellAddress at) : ConversionError(error.what()), cell(at) {}
+    CellAddress cell;
+};
+
+// The number in a cell, read with `decimalSeparator` (core/NumberText.h); a text that is not
+// one (an empty cell too) throws CellConversionError.
+double CellNumber(const CellStore& cells, CellAddress at, char decimalSeparator);
 
 } // namespace fitrex

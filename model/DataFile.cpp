@@ -62,16 +62,45 @@ private:
     TextFileReader reader_;
 };
 
+// At most the first kMaxQuotedChars characters of a UTF-8 text, and "…" when it goes on: a
+// line of a file that is no data file may be a megabyte long.
+constexpr std::size_t kMaxQuotedChars = 80;
+std::string Excerpt(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter && ++chars > kMaxQuotedChars)
+            return std::string(text.substr(0, i)) + "…";
+    }
+    return std::string(text);
+}
+
+std::string NoModelMessage(std::string_view fileName, std::string_view modelLine)
+{
+    std::string message = "В строке 4 ";
+    if (!fileName.empty())
+        message += "файла «" + std::string(fileName) + "» ";
+    message += "должно стоять название модели расчета, а ";
+    message += modelLine.empty() ? std::string("строка пуста") : "стоит «" + Excerpt(modelLine) + "»";
+    return message + ". Ничего не прочитано.";
+}
+
 // The reading by line positions, over either kind of lines.
 template <class Lines>
-DataFileRecord ParseLines(Lines& file, int currentModelKind)
+DataFileRecord ParseLines(Lines& file, std::string_view fileName)
 {
     DataFileRecord record;
     file.Skip(3);
     record.modelText = file.Next();
     record.modelKind = ModelKindOfText(record.modelText);
-    // A line 4 that names no model leaves the model in force, and the rest follows it.
-    record.layoutKind = record.modelKind != 0 ? record.modelKind : currentModelKind;
+    // Without a model the lines that follow cannot be told apart (how many columns a row has):
+    // such a file (a report, a table saved in another code page) is no data file of ours.
+    if (record.modelKind == 0) {
+        record.stop = DataFileStop::NoModel;
+        record.stopMessage = NoModelMessage(fileName, record.modelText);
+        return record;
+    }
     file.Skip(1);
     record.arrayName = file.Next();
     file.Skip(1);
@@ -83,9 +112,9 @@ DataFileRecord ParseLines(Lines& file, int currentModelKind)
         record.stopMessage = e.what();
         return record;
     }
-    record.rowCount = std::clamp(record.count, 3, MaxDataRows);
+    record.rowCount = std::clamp(record.count, MinDataRows, MaxDataRows);
     file.Skip(4);
-    const int columns = DataColumnsOfModel(record.layoutKind);
+    const int columns = DataColumnsOfModel(record.modelKind);
     record.rows.reserve(static_cast<std::size_t>(record.rowCount));
     for (int r = 1; r <= record.rowCount; ++r)
         record.rows.push_back(SplitDataLine(file.Next(), columns));
@@ -184,37 +213,38 @@ std::vector<std::string> SplitDataLine(std::string_view line, int columns)
     return pieces;
 }
 
-DataFileRecord ParseDataFile(const std::vector<std::string>& lines, int currentModelKind)
+DataFileRecord ParseDataFile(const std::vector<std::string>& lines)
 {
     LinesByPosition file(lines);
-    return ParseLines(file, currentModelKind);
+    return ParseLines(file, "");
 }
 
-DataFileRecord ReadDataFile(const std::string& path, int currentModelKind)
+DataFileRecord ReadDataFile(const std::string& path)
 {
     LinesOfFile file(path);
-    return ParseLines(file, currentModelKind);
+    return ParseLines(file, path);
 }
 
-void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells)
+void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells, char decimalSeparator)
 {
     for (int r = 1; r <= record.rowCount; ++r) {
         cells.SetCell(0, r, IntToText(r));
         const std::vector<std::string>& pieces = record.rows[static_cast<std::size_t>(r - 1)];
         for (std::size_t c = 0; c < pieces.size(); ++c)
-            cells.SetCell(static_cast<int>(c) + 1, r, pieces[c]);
+            cells.SetCell(static_cast<int>(c) + 1, r, WithDecimalSeparator(pieces[c], decimalSeparator));
     }
 }
 
 RunControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells)
 {
-    if (record.modelKind != 0)
-        ws.ModelKind = record.modelKind;
+    if (record.stop == DataFileStop::NoModel)
+        throw FileError(record.stopMessage);
+    ws.ModelKind = record.modelKind;
     ws.ZApplied = false;
     if (record.stop == DataFileStop::CountNotInteger)
         throw ConversionError(record.stopMessage);
     ws.Count = record.rowCount;
-    PutRowsIntoCells(record, cells);
+    PutRowsIntoCells(record, cells, DecimalSeparatorOf(ws));
     return {record.arrayName, record.rowCount, record.modelText};
 }
 

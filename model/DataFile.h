@@ -13,8 +13,11 @@
 //    8  N                                                    16+N  the Z edit box's text
 //    9  empty                                                17+N  empty
 //
-// Writer and reader know only line positions; the reader checks none of the fixed lines, so it
-// reads any text file (a results report, say) by the same positions.
+// Writer and reader know only line positions. The reader checks one line: line 4 must name a
+// model, else the file is refused before anything is taken from it (a results report, a table
+// saved in another code page); the other fixed lines are not checked. Numbers are read with
+// either decimal separator, so a file saved under another locale reads as well: the reading
+// gives them the locale's.
 //
 // The reader parses into a DataFileRecord and changes nothing itself: the data entry window
 // applies the record to its controls in the order the reading defines (selector, model, layout,
@@ -60,17 +63,15 @@ void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataFile
 // How far the reading got.
 enum class DataFileStop {
     None,            // the whole layout was read (a short file reads as empty lines)
+    NoModel,         // line 4 names no model: nothing is taken from the file
     CountNotInteger, // line 8 is not a whole number: name and model were read, nothing after
 };
 
 // A data file as read, by line positions.
 struct DataFileRecord {
     std::string modelText; // line 4, as it stood
-    // The model whose text line 4 is (1..4), 0 when it names none.
+    // The model whose text line 4 is (1..4), 0 when it names none; the rest is read by it.
     int modelKind = 0;
-    // The model the rest was read by: modelKind, or the model in force before the reading when
-    // line 4 names none.
-    int layoutKind = 0;
     std::string arrayName; // line 6
     std::string countText; // line 8
     // Line 8 as a whole number, and the row count M it gives: brought into 3..1000 as the
@@ -83,18 +84,20 @@ struct DataFileRecord {
     std::string zText; // line 16 + M
 
     DataFileStop stop = DataFileStop::None;
-    // The conversion message of the stop ("'...' is not a valid integer value"); empty if none.
+    // The message of the stop: for NoModel the file error (which line, what stands there, that
+    // nothing was read), for CountNotInteger the conversion message ("'...' is not a valid
+    // integer value"); empty if none.
     std::string stopMessage;
 };
 
-// Parses the lines of a file (without line ends; missing lines read as empty). `currentModelKind`
-// is the model in force before the reading.
-DataFileRecord ParseDataFile(const std::vector<std::string>& lines, int currentModelKind);
+// Parses the lines of a file (without line ends; missing lines read as empty).
+DataFileRecord ParseDataFile(const std::vector<std::string>& lines);
 
 // Reads and parses a file, reading only the lines the layout takes (17 + N at most; the rest
 // of a file, however large, is never read). A file that cannot be opened or read, or a line
-// too long for any text file of the program (core/TextFile.h), throws FileError.
-DataFileRecord ReadDataFile(const std::string& path, int currentModelKind);
+// too long for any text file of the program (core/TextFile.h), throws FileError. A stop names
+// the file in its message.
+DataFileRecord ReadDataFile(const std::string& path);
 
 // Splits a data line into `columns` pieces: every piece but the last runs from the current
 // position up to and including the next blank (or to the end of the line), the next one starts
@@ -106,14 +109,17 @@ std::vector<std::string> SplitDataLine(std::string_view line, int columns);
 int DataColumnsOfModel(int modelKind);
 
 // Puts a record's rows into a table: row numbers 1..rowCount into column 0 and the pieces into
-// columns 1.. of rows 1..rowCount, as texts. Cells outside those stay as they were.
-void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells);
+// columns 1.. of rows 1..rowCount, as texts, a number written with the other decimal separator
+// given `decimalSeparator` (core/NumberText.h). Cells outside those stay as they were.
+void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells, char decimalSeparator);
 
 // A reading without a window, with the data entry window's effects on the workspace and the
-// table: ModelKind becomes the model line 4 names (or stays), ZApplied becomes false (the array
-// name changed), then a record that stopped at its count line throws its ConversionError;
-// otherwise Count becomes the row count and the rows go into `cells`. Returns what the
-// calculation run then reads from the controls: the array name, the row count, the model text.
+// table: a record whose line 4 names no model throws its FileError and changes nothing;
+// otherwise ModelKind becomes that model, ZApplied becomes false (the array name changed), then
+// a record that stopped at its count line throws its ConversionError; otherwise Count becomes
+// the row count and the rows go into `cells` with the workspace's decimal separator. Returns
+// what the calculation run then reads from the controls: the array name, the row count, the
+// model text.
 RunControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells);
 
 } // namespace fitrex

@@ -37,7 +37,7 @@ void ApplyZTransform(CellStore& cells, TWorkspace& ws, std::string_view zText)
     const char separator = DecimalSeparatorOf(ws);
     ws.ZValue = TextToFloat(zText, separator);
     for (int i = 1; i <= ws.Count; ++i) {
-        const double y = TextToFloat(cells.Cell(1, i), separator);
+        const double y = CellNumber(cells, {1, i}, separator);
         ws.YSaved[i] = y;
         FloatCheck check;
         const double transformed = ws.ZValue - y;

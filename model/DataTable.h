@@ -26,10 +26,10 @@ TableLayout LayoutOfModel(int modelKind);
 void WriteLayoutTexts(CellStore& cells, const TableLayout& layout);
 
 // "Преобразовать в Y=(Z-Y)": ZValue from zText, then for rows 1..Count the Y cell is saved in
-// YSaved and replaced by Z - Y; ZApplied becomes true. It does not look at ZApplied. A text
-// that is not a number (also an empty cell) throws fitrex::ConversionError at that row, the
-// rows before it already transformed; a result that overflows throws
-// fitrex::FloatingPointError. ZApplied is then left as it was.
+// YSaved and replaced by Z - Y; ZApplied becomes true. It does not look at ZApplied. A Z text
+// that is not a number throws fitrex::ConversionError; a Y cell that is none (also an empty
+// one) throws fitrex::CellConversionError naming it, the rows before it already transformed;
+// a result that overflows throws fitrex::FloatingPointError. ZApplied is then left as it was.
 void ApplyZTransform(CellStore& cells, TWorkspace& ws, std::string_view zText);
 
 // "Вернуть преобразование": for rows 1..Count the Y cell gets YSaved; ZApplied becomes false.

@@ -22,6 +22,7 @@ class TFitrexBin;
 class TAvtoFitrex;
 
 inline constexpr int MaxDataRows = 1000;   // rows 1..1000 of the data table
+inline constexpr int MinDataRows = 3;      // the smallest row count the table takes
 inline constexpr int DataArraySize = 1001; // indexes 0..1000
 inline constexpr int FormulaSlots = 31;    // indexes 0..30
 

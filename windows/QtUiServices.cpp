@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <vector>
@@ -105,6 +106,18 @@ void QtUiServices::ShowError(const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, BoxTitle(), ToQString(text), QMessageBox::Ok, Owner(parent_));
     box.exec();
+}
+
+bool QtUiServices::AskYesNo(const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, BoxTitle(), ToQString(question), QMessageBox::NoButton, Owner(parent_));
+    // The program's own words, whatever language Qt's standard buttons would speak.
+    QPushButton* yes = box.addButton(ToQString("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(ToQString("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 std::optional<std::string> QtUiServices::AskOpenFileName(const FileDialogRequest& request)

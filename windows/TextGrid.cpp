@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,10 +14,30 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 
 #include "model/QtText.h"
 
 namespace fitrex {
+
+namespace {
+constexpr int kDefaultRowHeight = 24;
+constexpr int kDefaultColWidth = 64;
+
+// The row step of Enter (+1) or Shift+Enter (-1), from the main keys or the keypad; nothing
+// for any other key or modifier.
+std::optional<int> EnterStep(const QKeyEvent& key)
+{
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier)
+        return 1;
+    if (modifiers == Qt::ShiftModifier)
+        return -1;
+    return std::nullopt;
+}
+} // namespace
 
 // The model shows the data cells (column >= 1, row >= 1) as its items and the fixed row and
 // column as header texts; every text lives in the store.
@@ -130,27 +152,47 @@ public:
     }
 
 protected:
-    // Tab in an editor normally commits and opens the next cell's editor, wrapping from the
-    // last cell to the first. From the last cell (or with Ctrl) it commits and leaves the grid.
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* editorWidget = qobject_cast<QWidget*>(object);
         if (editorWidget != nullptr && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Tab in an editor normally commits and opens the next cell's editor, wrapping from
+            // the last cell to the first. From the last cell (or with Ctrl) it commits and
+            // leaves the grid.
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
                 const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
                 if ((key->modifiers() & Qt::ControlModifier) || grid_->TabLeavesGrid(next)) {
-                    emit commitData(editorWidget);
-                    emit closeEditor(editorWidget, QAbstractItemDelegate::NoHint);
+                    Commit(editorWidget);
                     grid_->LeaveGrid(next);
                     return true;
                 }
+            }
+            // Enter commits and goes on to the cell below (Shift+Enter above), as a spreadsheet
+            // does; without this it would commit and stay.
+            if (const auto step = EnterStep(*key)) {
+                Commit(editorWidget);
+                grid_->MoveCurrentRow(*step);
+                return true;
+            }
+            // Ctrl+V is the window's to decide (a block closes the editor, a single cell goes
+            // into it); a grid that nobody pastes into leaves it to the editor.
+            if (key->matches(QKeySequence::Paste) &&
+                grid_->isSignalConnected(QMetaMethod::fromSignal(&TextGrid::PasteRequested))) {
+                emit grid_->PasteRequested();
+                return true;
             }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    void Commit(QWidget* editorWidget)
+    {
+        emit commitData(editorWidget);
+        emit closeEditor(editorWidget, QAbstractItemDelegate::NoHint);
+    }
+
     TextGrid* grid_;
 };
 
@@ -173,11 +215,6 @@ protected:
         }
     }
 };
-
-namespace {
-constexpr int kDefaultRowHeight = 24;
-constexpr int kDefaultColWidth = 64;
-} // namespace
 
 TextGrid::TextGrid(Mode mode, QWidget* parent)
     : QTableView(parent), model_(new TextGridModel(mode == Mode::Editable, this))
@@ -326,6 +363,23 @@ void TextGrid::SetCurrentCell(int col, int row)
     scrollTo(i);
 }
 
+void TextGrid::MoveCurrentRow(int step)
+{
+    const QModelIndex i = currentIndex();
+    if (!i.isValid())
+        return;
+    SetCurrentCell(i.column() + 1, std::clamp(i.row() + 1 + step, 1, model_->rows - 1));
+}
+
+bool TextGrid::InsertIntoEditor(const std::string& text)
+{
+    auto* line = qobject_cast<QLineEdit*>(static_cast<TextGridDelegate*>(itemDelegate())->editor.data());
+    if (!IsEditing() || line == nullptr)
+        return false;
+    line->insert(ToQString(text));
+    return true;
+}
+
 void TextGrid::ShowRowFromFirstColumn(int row)
 {
     // The scroll ranges must fit the table as it is now, not as it was before a new layout.
@@ -419,6 +473,8 @@ void TextGrid::keyPressEvent(QKeyEvent* event)
     } else if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && modifiers == Qt::NoModifier &&
                editTriggers() != QAbstractItemView::NoEditTriggers) {
         ClearSelectedCells();
+    } else if (const auto step = EnterStep(*event); step && editTriggers() != QAbstractItemView::NoEditTriggers) {
+        MoveCurrentRow(*step);
     } else {
         QTableView::keyPressEvent(event);
         return;

@@ -12,10 +12,12 @@
 //   connect(&grid, &TextGrid::SelectionMoved, ...) // current cell moved: click, keys, program
 //   connect(&grid, &TextGrid::PasteRequested, ...) // Ctrl+V: the window decides what to paste
 //
-// Keys, as in Qt's tables: in an editable grid Tab and Shift+Tab move from cell to cell and
-// leave the grid after its last (before its first) cell, Ctrl+Tab and Ctrl+Shift+Tab leave it
-// from anywhere, and Delete or Backspace empties the selected cells. A read-only grid leaves
-// Tab to the window. A click on a row's fixed first cell selects the row.
+// Keys, as in Qt's tables and spreadsheets: in an editable grid Tab and Shift+Tab move from
+// cell to cell and leave the grid after its last (before its first) cell, Ctrl+Tab and
+// Ctrl+Shift+Tab leave it from anywhere, Enter (Shift+Enter) commits an edit and moves to the
+// cell below (above), staying at the last (first) row, and Delete or Backspace empties the
+// selected cells. A read-only grid leaves Tab and Enter to the window. A click on a row's fixed
+// first cell selects the row.
 // Code without widgets may change many cells through Store() and call Refresh() afterwards.
 // Texts are UTF-8.
 #include <QAbstractTableModel>
@@ -81,9 +83,16 @@ public:
     // Selects a rectangle of data cells (clipped to the grid) and makes its top left current.
     void SelectRange(const CellRange& range);
 
+    // Moves the current cell `step` rows down (up when negative) in its column, to the first or
+    // last data row at most; nothing without a current cell.
+    void MoveCurrentRow(int step);
+
     // Ends an edit in progress, keeping the typed text (e.g. before a button reads the cells).
     void CommitEdit();
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Inserts a text at the cursor of the open editor, as typed (over its selection); false
+    // when no cell is being edited.
+    bool InsertIntoEditor(const std::string& text);
 
 signals:
     // The current cell changed: by a click, a keyboard move or the program.
@@ -94,7 +103,9 @@ signals:
     // Ctrl+C (wholeTable false) or Ctrl+Shift+C (true) while the grid has the focus and no
     // cell is being edited; an editor copies its own text.
     void CopyRequested(bool wholeTable);
-    // Ctrl+V while the grid has the focus and no cell is being edited.
+    // Ctrl+V while the grid has the focus, also in an open editor (IsEditing() tells): the
+    // receiver decides whether the text goes into the editor (InsertIntoEditor) or the edit
+    // ends and a block is pasted. While nothing is connected an editor pastes by itself.
     void PasteRequested();
 
 protected:

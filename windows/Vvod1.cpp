@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
+#include <optional>
 
 #include "art/ArtResources.h"
 #include "core/NumberText.h"
@@ -142,7 +143,7 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     Label2 = MakeLabelAt(Panel2, "Количество данных", 12, 70, 190, 18);
     SpinEdit1 = new RowCountSpinBox(Panel2);
     SpinEdit1->setGeometry(12, 90, 100, 26);
-    SpinEdit1->setRange(3, MaxDataRows);
+    SpinEdit1->setRange(MinDataRows, MaxDataRows);
     SpinEdit1->setValue(3);
     Label3 = MakeLabelAt(Panel2, "Z = ", 12, 144, 30, 18);
     Edit2 = new QLineEdit(QStringLiteral("100"), Panel2);
@@ -227,7 +228,7 @@ void TForm1::FormActivate()
     StringGrid1->SetRowCount(4);
     // The pair-regression layout, which also sets ModelKind to 1.
     ApplyLayout(1);
-    SpinEdit1->setRange(3, MaxDataRows);
+    SpinEdit1->setRange(MinDataRows, MaxDataRows);
     ws_.ZApplied = false;
 }
 
@@ -318,11 +319,45 @@ void TForm1::RunMultiple2() { MakeRun().RunMultiple2(); }
 void TForm1::RunMultiple3() { MakeRun().RunMultiple3(); }
 void TForm1::RunAutocorrelation() { MakeRun().RunAutocorrelation(); }
 
+template <class Body>
+void TForm1::RunOverCells(Body&& body)
+{
+    std::optional<fitrex::CellAddress> badCell;
+    fitrex::RunGuarded(ui_, [&] {
+        try {
+            body();
+        } catch (const fitrex::CellConversionError& e) {
+            badCell = e.cell;
+            throw;
+        }
+    });
+    // After the conversion message, shown by the guard as it stands.
+    if (badCell)
+        ShowCell(*badCell);
+}
+
+void TForm1::ShowEmptyCell(const fitrex::CalculationRun& run)
+{
+    if (const std::optional<fitrex::CellAddress> cell = run.EmptyCell())
+        ShowCell(*cell);
+}
+
+void TForm1::ShowCell(fitrex::CellAddress cell)
+{
+    // Current, selected and in view, with the focus, so that typing mends it at once.
+    StringGrid1->SetCurrentCell(cell.col, cell.row);
+    StringGrid1->setFocus();
+}
+
 void TForm1::SpeedButton1Click()
 {
-    fitrex::RunGuarded(ui_, [this] {
-        const bool opensResults = MakeRun().Execute();
-        if (opensResults && ResultsWindow != nullptr)
+    RunOverCells([this] {
+        fitrex::CalculationRun run = MakeRun();
+        if (!run.Execute()) {
+            ShowEmptyCell(run);
+            return;
+        }
+        if (ResultsWindow != nullptr)
             ui_.ShowModal(*ResultsWindow);
     });
 }
@@ -348,7 +383,7 @@ void TForm1::SpeedButton5Click() { close(); }
 
 void TForm1::SpeedButton6Click()
 {
-    fitrex::RunGuarded(ui_, [this] {
+    RunOverCells([this] {
         StringGrid1->CommitEdit();
         // Rows transformed before a failure stay transformed and must be shown.
         struct RefreshAfter {
@@ -387,12 +422,14 @@ void TForm1::SpeedButton7Click()
 
 void TForm1::SpeedButton2Click()
 {
-    fitrex::RunGuarded(ui_, [this] {
+    RunOverCells([this] {
         fitrex::FileDialogRequest request = kSaveDataFile;
         request.proposedName = Edit1->text().toStdString();
         fitrex::CalculationRun run = MakeRun();
-        if (!run.CheckTable(ws_.ModelKind))
+        if (!run.CheckTable(ws_.ModelKind)) {
+            ShowEmptyCell(run);
             return;
+        }
         // The data lines are written from the arrays, so a cell that is not a number stops the
         // saving here, before a file is chosen.
         run.TableToArrays();
@@ -414,7 +451,7 @@ void TForm1::SpeedButton9Click()
         const std::optional<std::string> path = ui_.AskOpenFileName(kOpenDataFile);
         if (!path)
             return;
-        ApplyDataFile(fitrex::ReadDataFile(*path, ws_.ModelKind));
+        ApplyDataFile(fitrex::ReadDataFile(*path));
     });
 }
 
@@ -422,7 +459,7 @@ void TForm1::DropDataFile(const std::string& path)
 {
     fitrex::RunGuarded(ui_, [this, &path] {
         PrepareReading();
-        ApplyDataFile(fitrex::ReadDataFile(path, ws_.ModelKind));
+        ApplyDataFile(fitrex::ReadDataFile(path));
     });
 }
 
@@ -437,10 +474,11 @@ void TForm1::PrepareReading()
 
 void TForm1::ApplyDataFile(const fitrex::DataFileRecord& record)
 {
+    // A file that names no model is no data file of ours: nothing of it is taken.
+    if (record.stop == fitrex::DataFileStop::NoModel)
+        throw fitrex::FileError(record.stopMessage);
     ApplyModelText(record.modelText);
-    // A line that names no model leaves the model in force, and the rest follows it.
-    if (record.modelKind != 0)
-        ws_.ModelKind = record.modelKind;
+    ws_.ModelKind = record.modelKind;
     ApplyFileLayout(ws_.ModelKind);
     ApplyArrayName(record.arrayName);
     if (record.stop == fitrex::DataFileStop::CountNotInteger)
@@ -448,16 +486,16 @@ void TForm1::ApplyDataFile(const fitrex::DataFileRecord& record)
     ApplyRowCount(record.count);
     // The spin box brought the count into 3..1000, as the record did.
     StringGrid1->SetRowCount(record.rowCount + 1);
-    fitrex::PutRowsIntoCells(record, StringGrid1->Store());
+    // Numbers saved under another locale are shown with this one's separator.
+    const char separator = fitrex::DecimalSeparatorOf(ws_);
+    fitrex::PutRowsIntoCells(record, StringGrid1->Store(), separator);
     StringGrid1->Refresh();
-    Edit2->setText(ToQString(record.zText));
+    Edit2->setText(ToQString(fitrex::WithDecimalSeparator(record.zText, separator)));
 }
 
 void TForm1::ApplyFileLayout(int modelKind)
 {
     const fitrex::TableLayout layout = fitrex::LayoutOfModel(modelKind);
-    if (layout.headings.empty())
-        return; // no model in force (only before the window's opening)
     const int columns = static_cast<int>(layout.headings.size());
     StringGrid1->SetColCount(columns);
     for (int col = 2; col < columns; ++col) {
@@ -470,17 +508,24 @@ void TForm1::ApplyFileLayout(int modelKind)
 void TForm1::PasteIntoTable()
 {
     fitrex::RunGuarded(ui_, [this] {
-        StringGrid1->CommitEdit();
         const std::string copied = QGuiApplication::clipboard()->text().toStdString();
         const fitrex::TablePaste paste =
             fitrex::PlanTablePaste(copied, std::max(StringGrid1->Col(), 1), std::max(StringGrid1->Row(), 1),
                                    StringGrid1->ColCount() - 1, fitrex::DecimalSeparatorOf(ws_));
+        // Nothing copied: nothing to paste, and an open editor stays as it is.
+        if (paste.Fits() && paste.Empty())
+            return;
+        // In an open cell editor a single cell is text for that cell (trimmed, with the
+        // locale's separator); a block ends the edit and is pasted from that cell.
+        if (StringGrid1->IsEditing() && paste.Fits() && paste.SingleCell()) {
+            StringGrid1->InsertIntoEditor(paste.texts.front().front());
+            return;
+        }
+        StringGrid1->CommitEdit();
         if (!paste.Fits()) {
             ui_.ShowMessage(fitrex::MessageKind::Warning, paste.refusal, fitrex::MessageButton::Ok);
             return;
         }
-        if (paste.Empty())
-            return;
         // The table grows to hold the block through the row count, as if the user had set it;
         // it never shrinks.
         if (paste.target.lastRow > SpinEdit1->value())
@@ -488,6 +533,10 @@ void TForm1::PasteIntoTable()
         fitrex::WriteTablePaste(StringGrid1->Store(), paste);
         StringGrid1->Refresh();
         StringGrid1->SelectRange(paste.target);
+        // Asked with the pasted block in view; "Нет" keeps the table as it now is.
+        const std::optional<std::string> question = fitrex::ShortPasteQuestion(paste, SpinEdit1->value());
+        if (question && ui_.AskYesNo(*question))
+            ApplyRowCount(paste.target.lastRow);
     });
 }
 

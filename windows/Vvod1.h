@@ -7,13 +7,15 @@
 //
 // Every key typed in any of its controls goes through the decimal separator mapping first
 // (fitrex::DecimalSeparatorFilter, following the workspace's DecimalComma), so numbers are
-// typed with the locale's separator.
+// typed with the locale's separator. A cell that stops the run, the saving or the Z transform
+// (empty, or not a number) becomes the table's current cell after the message.
 #include <QWidget>
 #include <functional>
 #include <string>
 
 #include "core/LocaleSettings.h"
 #include "core/StartupWait.h"
+#include "model/CellStore.h"
 #include "model/Workspace.h"
 #include "windows/TextGrid.h"
 #include "windows/WindowServices.h"
@@ -92,7 +94,9 @@ public:
 
     // Ctrl+V in the table: pastes the block on the clipboard with its top left at the current
     // cell, growing the row count to hold it; a block that does not fit is refused with a
-    // message and changes nothing (model/CellBlock.h).
+    // message and changes nothing (model/CellBlock.h). A block pasted at the first row with
+    // fewer rows than the table is followed by the question whether the row count becomes the
+    // block's. In an open cell editor a single copied cell goes into the editor as text.
     void PasteIntoTable();
     // Ctrl+C in the table: copies the selected cells as tab-separated lines.
     void CopyTableCells();
@@ -121,8 +125,10 @@ public:
 
     // Puts a data file as read into the controls, in the order of the reading: the selector's
     // text and the model it names, the model's layout, the array name, then the row count, the
-    // rows and the Z text. A record that stopped at its count line throws the conversion error
-    // after the name, so what was set before stays.
+    // rows and the Z text (numbers with the locale's separator, whichever the file has). A
+    // record whose model line names no model throws its file error before anything is set; one
+    // that stopped at its count line throws the conversion error after the name, so what was
+    // set before stays.
     void ApplyDataFile(const fitrex::DataFileRecord& record);
 
 protected:
@@ -130,6 +136,13 @@ protected:
 
 private:
     fitrex::CalculationRun MakeRun();
+    // Runs a button's action that reads cells as numbers under the event guard. A cell that is
+    // not a number ends it with the conversion message; that cell then becomes the current one.
+    template <class Body>
+    void RunOverCells(Body&& body);
+    // After the table check's warning about an empty cell, that cell becomes the current one.
+    void ShowEmptyCell(const fitrex::CalculationRun& run);
+    void ShowCell(fitrex::CellAddress cell);
     // The steps of "Прочитать" before its dialog: the first two columns' widths and heading.
     void PrepareReading();
     void ApplyLayout(int modelKind);

@@ -5,10 +5,13 @@
 // data entry window, the table cleared and read back from that file, the calculation run
 // again, "Выход". The files are compared with what the test itself expects of them: the data
 // file written out here from the example values, the report laid out here with the numbers
-// of two formulas and the sample statistics computed here. Under both decimal separators.
+// of two formulas and the sample statistics computed here. Under both decimal separators. Last,
+// the program's own process after "Выход": it ends at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -481,6 +485,40 @@ TEST_P(Program, FirstFiveMinutesOfAUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, Program, ::testing::Values(',', '.'), test::SeparatorName);
+
+// After "Выход" the program's process ends at once: nothing of it (a timer, a thread, a wait)
+// keeps it alive once its main window has closed. The program runs as main() runs it, in a
+// process of its own (exit_probe: the real start-up with its pause, "Выход" pressed as soon as
+// the main window shows), which notes when its main window closed; the time until the process
+// has ended is measured here on the same monotonic clock. The goal is 200 ms; the test fails
+// only at five times that, which no loaded machine comes near, and reports what it measured.
+TEST(ProgramProcess, EndsPromptlyAfterExit)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(FITREX_EXIT_PROBE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(60000)) << program.errorString().toStdString();
+    const bool finished = program.waitForFinished(60000);
+    const auto ended = std::chrono::steady_clock::now().time_since_epoch();
+    if (!finished) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "the program did not end after \"Выход\"";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string out = program.readAllStandardOutput().toStdString();
+    long long closedNs = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "closed %lld", &closedNs), 1) << "the main window never closed: " << out;
+    const double livedOnMs =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(ended).count() - closedNs) / 1e6;
+    ASSERT_GE(livedOnMs, 0.0);
+    ::testing::Test::RecordProperty("process_lived_on_ms", std::to_string(livedOnMs));
+    std::printf("the process ended %.1f ms after its main window closed\n", livedOnMs);
+    EXPECT_LT(livedOnMs, 1000.0);
+}
 
 } // namespace
 } // namespace fitrex

@@ -335,6 +335,11 @@ const SameCase kSameCases[] = {
     {"RegressionWithTheCommaOption", "regression_years_comma.rtf", ',', {"--decimal-comma"}, {}},
     {"RegressionWithTheCommaOfTheLocale", "regression_years_comma.rtf", ',', {}, kRussianLocale},
     {"RegressionWithThePointOptionInACommaLocale", "regression_years_point.rtf", '.', {"--decimal-point"}, kRussianLocale},
+    // A file saved under the other locale reads as the windows read it: its numbers take the
+    // separator in force.
+    {"CommaFileInAPointLocale", "regression_years_comma.rtf", '.', {}, {}},
+    {"PointFileInACommaLocale", "regression_years_point.rtf", ',', {}, kRussianLocale},
+    {"PointFileReadWithTheCommaOption", "regression_years_point.rtf", ',', {"--decimal-comma"}, {}},
     {"PlaneOfTwoArguments", "plane2_point.rtf", '.', {}, {}},
     {"PlaneOfThreeArguments", "plane3_point.rtf", '.', {}, {}},
     {"Autocorrelation", "autocorrelation_point.rtf", '.', {}, {}},
@@ -798,12 +803,8 @@ TEST(BatchTool, EachStopWithItsStatusAndMessage)
         {"count line not a number", {DataPath("count_not_integer.rtf")}, {},
          "error: 'десять' is not a valid integer value", false},
         {"empty cell", {DataPath("empty_cell.rtf")}, {}, "warning: Имеются не заполненные ячейки X1 !", false},
-        {"comma numbers in a point locale", {DataPath("regression_years_comma.rtf")}, {},
-         "error: '12,3 ' is not a valid floating point value", false},
-        {"point numbers read with a comma", {"--decimal-comma", DataPath("regression_years_point.rtf")}, {},
-         "error: '12.3 ' is not a valid floating point value", false},
-        {"point numbers in a comma locale", {DataPath("regression_years_point.rtf")}, kRussianLocale,
-         "error: '12.3 ' is not a valid floating point value", false},
+        {"a cell that is no number", {DataPath("cell_not_a_number.rtf")}, {},
+         "error: 'abc ' is not a valid floating point value", false},
         {"no data", {DataPath("no_data_plane2.rtf")}, {}, "information: Нет данных !", true},
         {"engine refuses four values", {DataPath("too_few_autocorrelation.rtf")}, {},
          "warning: Слишком мало данных !", true},
@@ -814,7 +815,9 @@ TEST(BatchTool, EachStopWithItsStatusAndMessage)
         {"engine names a constant Y", {DataPath("constant_y_plane3.rtf")}, {},
          "warning: Столбец Y постоянен: расчет невозможен", true},
         {"model line names no model", {DataPath("no_model.rtf")}, {},
-         "error: the model line of the data file names no model ('Квадратичная модель'): nothing was calculated", true},
+         "error: В строке 4 файла «" + DataPath("no_model.rtf") +
+             "» должно стоять название модели расчета, а стоит «Квадратичная модель». Ничего не прочитано.",
+         false},
         {"plot of a formula without a result", {"--plot", "21", "--image", "@/p.png", DataPath("regression_three_rows.rtf")},
          {}, "information: Нет данных. Расчет не выполнен!", true},
         {"report that cannot be written", {"--report", "@/missing/r.rtf", DataPath("plane2_point.rtf")}, {},
@@ -842,6 +845,56 @@ TEST(BatchTool, EachStopWithItsStatusAndMessage)
         // Nothing was written: no picture, no temporary file.
         EXPECT_EQ(folder.Contents(), std::vector<std::string>{});
     }
+}
+
+// A file that counts more rows than the program takes: the tool says so on standard error and
+// in the JSON's messages, and calculates the first 1000 rows exactly as a file of those rows
+// alone (the rows after them, far off the line of the first, change nothing).
+TEST(BatchTool, MoreThanAThousandRowsAreCutWithAWarning)
+{
+    TempFolder folder;
+    const auto writeFile = [&folder](const std::string& name, int count) {
+        std::vector<std::string> lines = {"      Исходные данные программы \"Fitrex\"", std::string(19, ' ') + "05.03.2024",
+                                          "", "Регрессионные модели", "Имя массива:", "Длинный ряд",
+                                          "Количество данных:", std::to_string(count), "", "Исходные данные:",
+                                          "   Y      X1", std::string(31, '-')};
+        for (int i = 1; i <= count; ++i) {
+            const int y = i <= 1000 ? 5000 + 3 * i + (i * 37) % 11 : 1000000 - 7 * i;
+            lines.push_back(std::to_string(y) + " " + std::to_string(1990 + i));
+        }
+        for (const char* line : {"-------------------------------", "", "Значение параметра Z", "100", ""})
+            lines.emplace_back(line);
+        const std::string path = folder.File(name);
+        WriteTextFile(path, lines);
+        return path;
+    };
+    const std::string cut = writeFile("rows2000.rtf", 2000);
+    const std::string whole = writeFile("rows1000.rtf", 1000);
+    const std::string warning =
+        "the data file counts 2000 rows: only the first 1000 were used (the program takes at most 1000)";
+
+    const ToolRun run = RunTool({"--json", cut});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "warning: " + warning + "\n");
+    QJsonObject json = ParseJson(run.out);
+    EXPECT_EQ(Messages(json), std::vector<std::string>{warning});
+    EXPECT_EQ(json["count"].toInt(), 1000);
+
+    const ToolRun reference = RunTool({"--json", whole});
+    ASSERT_TRUE(reference.finished);
+    EXPECT_EQ(reference.exitCode, 0);
+    EXPECT_EQ(reference.err, "");
+    QJsonObject referenceJson = ParseJson(reference.out);
+    json.remove("messages");
+    referenceJson.remove("messages");
+    EXPECT_EQ(json, referenceJson);
+
+    // The report says it too, and a count of 1000 or below says nothing.
+    const ToolRun report = RunTool({cut});
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.err, "warning: " + warning + "\n");
+    EXPECT_EQ(RunTool({whole}).err, "");
 }
 
 TEST(BatchTool, TheEnginesRefusalStillPrintsWhatTheResultsWindowShows)

@@ -285,6 +285,38 @@ TEST_P(BothSeparators, RejectsEverythingElseWithTheExactMessage)
     }
 }
 
+// A number saved under the other locale takes the locale's separator; every other text, and a
+// number that has the right one or none, stays exactly as it was.
+TEST_P(BothSeparators, NumberWithTheOtherSeparatorTakesTheLocalesOne)
+{
+    const char separator = GetParam();
+    const char other = separator == ',' ? '.' : ',';
+    struct Case {
+        const char* text; // written with the other separator as "#"
+        const char* expected; // with the locale's as "#"; nullptr: unchanged
+    };
+    const Case cases[] = {
+        {"2#473 ", "2#473 "}, {" -12#5", " -12#5"}, {"1#5E-5", "1#5E-5"}, {"1#23456789012346E17", "1#23456789012346E17"},
+        {"1990", nullptr},    {"", nullptr},        {"   ", nullptr},      {"abc", nullptr},
+        {"1#2#3", nullptr},   {"#5", nullptr},      {"5#", nullptr},      {"2#473x", nullptr},
+        {"1#5E400", nullptr}, // beyond the double range: no number in either form
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        std::replace(text.begin(), text.end(), '#', other);
+        std::string expected = c.expected != nullptr ? c.expected : text;
+        if (c.expected != nullptr)
+            std::replace(expected.begin(), expected.end(), '#', separator);
+        EXPECT_EQ(WithDecimalSeparator(text, separator), expected) << '"' << text << '"';
+    }
+    // Both separators in one text are no number of either locale.
+    const std::string both = std::string("1") + separator + "5" + other + "2";
+    EXPECT_EQ(WithDecimalSeparator(both, separator), both);
+    // A number that has the locale's separator already is left alone.
+    const std::string right = std::string("2") + separator + "5";
+    EXPECT_EQ(WithDecimalSeparator(right, separator), right);
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, BothSeparators, ::testing::Values('.', ','),
                          test::SeparatorName);
 

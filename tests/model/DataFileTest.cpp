@@ -1,7 +1,8 @@
 // The data file: the writer against hand-written golden files (every model, both separators),
 // the reader by line positions (closing blanks, the count brought into 3..1000, short files, a
-// report read by mistake, a bad count line), a round trip through a calculation run, and saves
-// that fail without touching the file that was there.
+// model line that names no model, a report read by mistake, a bad count line, a file of the
+// other locale), a round trip through a calculation run, and saves that fail without touching
+// the file that was there.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -125,12 +126,10 @@ TEST_P(DataFileBySeparator, ReaderSplitsTheGoldenFilesKeepingTheClosingBlanks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        // The model in force before the reading is another one: line 4 decides.
-        const DataFileRecord r = ReadDataFile(GoldenPath(GoldenName(c.golden, sep())), c.kind % 4 + 1);
+        const DataFileRecord r = ReadDataFile(GoldenPath(GoldenName(c.golden, sep())));
         EXPECT_EQ(r.stop, DataFileStop::None);
         EXPECT_EQ(r.modelText, ModelText(c.kind));
         EXPECT_EQ(r.modelKind, c.kind);
-        EXPECT_EQ(r.layoutKind, c.kind);
         EXPECT_EQ(r.arrayName, c.name);
         EXPECT_EQ(r.countText, std::to_string(c.count));
         EXPECT_EQ(r.count, c.count);
@@ -189,7 +188,7 @@ TEST_P(DataFileBySeparator, RoundTripThroughARunGivesTheSameResults)
         WriteDataFile(path, *ws, {controls.ModelText, controls.ArrayName, rows, "100"}, kGoldenDate);
         ClearTableValues(cells);
         ws->ModelKind = c.kind % 4 + 1; // line 4 puts the model back
-        const RunControls read = ApplyDataFile(ReadDataFile(path, ws->ModelKind), *ws, cells);
+        const RunControls read = ApplyDataFile(ReadDataFile(path), *ws, cells);
         EXPECT_EQ(read.ArrayName, controls.ArrayName);
         EXPECT_EQ(read.RowCount, rows);
         EXPECT_EQ(read.ModelText, controls.ModelText);
@@ -211,10 +210,10 @@ TEST_P(DataFileBySeparator, TwoBlanksBetweenNumbers)
     auto ws = std::make_unique<TWorkspace>();
     ws->DecimalComma = sep() == ',';
     ws->ModelKind = 1;
-    DataFileRecord r = ParseDataFile(lines, 1);
+    DataFileRecord r = ParseDataFile(lines);
     EXPECT_EQ(r.rows[0], (std::vector<std::string>{S("1.5 "), " 2"}));
     CellStore cells;
-    PutRowsIntoCells(r, cells);
+    PutRowsIntoCells(r, cells, sep());
     CalculationRun pair(*ws, cells, {r.arrayName, r.rowCount, r.modelText}, ui);
     ASSERT_TRUE(pair.CheckTable(1));
     pair.TableToArrays();
@@ -223,9 +222,9 @@ TEST_P(DataFileBySeparator, TwoBlanksBetweenNumbers)
 
     lines = GoldenLines(GoldenName("model2", sep()));
     lines[12] = "1  2 3";
-    r = ParseDataFile(lines, 1);
+    r = ParseDataFile(lines);
     EXPECT_EQ(r.rows[0], (std::vector<std::string>{"1 ", " ", "2 3"}));
-    PutRowsIntoCells(r, cells);
+    PutRowsIntoCells(r, cells, sep());
     ws->ModelKind = 2;
     CalculationRun plane(*ws, cells, {r.arrayName, r.rowCount, r.modelText}, ui);
     ASSERT_TRUE(plane.CheckTable(2));
@@ -236,6 +235,43 @@ TEST_P(DataFileBySeparator, TwoBlanksBetweenNumbers)
         EXPECT_STREQ(e.what(), "' ' is not a valid floating point value");
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A file saved under the other locale puts the same cells into the table as one saved under
+// this locale: every number with this locale's separator. The record itself keeps the texts as
+// the file has them.
+TEST_P(DataFileBySeparator, FileOfTheOtherLocaleGivesTheSameCells)
+{
+    const char other = sep() == ',' ? '.' : ',';
+    for (const WrittenTable& t : kWrittenTables) {
+        SCOPED_TRACE(t.golden);
+        const DataFileRecord own = ReadDataFile(GoldenPath(GoldenName(t.golden, sep())));
+        const DataFileRecord foreign = ReadDataFile(GoldenPath(GoldenName(t.golden, other)));
+        ASSERT_EQ(foreign.stop, DataFileStop::None);
+        CellStore ownCells, foreignCells;
+        PutRowsIntoCells(own, ownCells, sep());
+        PutRowsIntoCells(foreign, foreignCells, sep());
+        for (int row = 0; row <= own.rowCount + 1; ++row)
+            for (int col = 0; col <= 4; ++col)
+                EXPECT_EQ(foreignCells.Cell(col, row), ownCells.Cell(col, row)) << col << "," << row;
+        // The file's own texts stay in the record: the other separator is still there.
+        bool otherSeparatorInRecord = false;
+        for (const auto& row : foreign.rows)
+            for (const std::string& piece : row)
+                otherSeparatorInRecord = otherSeparatorInRecord || piece.find(other) != std::string::npos;
+        EXPECT_TRUE(otherSeparatorInRecord);
+    }
+    // Through ApplyDataFile, with the workspace's separator, and on to the same run.
+    auto ws = std::make_unique<TWorkspace>();
+    SetDecimalSeparator(*ws, sep());
+    CellStore cells;
+    const RunControls controls = ApplyDataFile(ReadDataFile(GoldenPath(GoldenName("model3", other))), *ws, cells);
+    EXPECT_EQ(cells.Cell(4, 1), S("7.5"));
+    EXPECT_EQ(cells.Cell(1, 3), S("30.25 "));
+    CalculationRun run(*ws, cells, controls, ui);
+    ASSERT_TRUE(run.CheckTable(3));
+    run.TableToArrays();
+    EXPECT_EQ(ws->X3[3], 9.125);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, DataFileBySeparator, ::testing::Values(',', '.'), test::SeparatorName);
@@ -270,7 +306,7 @@ TEST(DataFileRead, CountIsBroughtIntoThreeToAThousand)
                                       "", "Исходные данные:", "   Y      X1", std::string(31, '-')};
     for (int i = 1; i <= 2000; ++i)
         lines.push_back(std::to_string(i) + " " + std::to_string(2 * i));
-    const DataFileRecord r = ParseDataFile(lines, 1);
+    const DataFileRecord r = ParseDataFile(lines);
     EXPECT_EQ(r.count, 2000);
     EXPECT_EQ(r.rowCount, 1000);
     ASSERT_EQ(r.rows.size(), 1000u);
@@ -286,7 +322,7 @@ TEST(DataFileRead, CountIsBroughtIntoThreeToAThousand)
                           {"  12", 12, 12},   {"+1000", 1000, 1000},  {"1001", 1001, 1000}};
     for (const Case& c : cases) {
         lines[7] = c.countLine;
-        const DataFileRecord s = ParseDataFile(lines, 1);
+        const DataFileRecord s = ParseDataFile(lines);
         EXPECT_EQ(s.stop, DataFileStop::None) << c.countLine;
         EXPECT_EQ(s.count, c.count) << c.countLine;
         EXPECT_EQ(s.rowCount, c.rowCount) << c.countLine;
@@ -300,7 +336,7 @@ TEST(DataFileRead, CountLineThatIsNoWholeNumberStopsAfterTheName)
     std::vector<std::string> lines = GoldenLines(GoldenName("model3", '.'));
     for (const char* bad : {"3.0", "x", "", "12 rows", "99999999999"}) {
         lines[7] = bad;
-        const DataFileRecord r = ParseDataFile(lines, 1);
+        const DataFileRecord r = ParseDataFile(lines);
         EXPECT_EQ(r.stop, DataFileStop::CountNotInteger) << bad;
         EXPECT_EQ(r.stopMessage, std::string("'") + bad + "' is not a valid integer value");
         EXPECT_EQ(r.modelKind, 3);
@@ -317,56 +353,110 @@ TEST(DataFileRead, ShortFileReadsAsEmptyLines)
     std::vector<std::string> lines = GoldenLines(GoldenName("model1", '.'));
     lines[7] = "5";
     lines.resize(14); // the heading lines and the first two data lines
-    DataFileRecord r = ParseDataFile(lines, 1);
+    DataFileRecord r = ParseDataFile(lines);
     EXPECT_EQ(r.stop, DataFileStop::None);
     EXPECT_EQ(r.rows, (Rows{{"1.5 ", "1"}, {"2 ", "2"}, {"", ""}, {"", ""}, {"", ""}}));
     EXPECT_EQ(r.zText, "");
 
     lines.resize(6); // up to the name: the count line is missing
-    r = ParseDataFile(lines, 1);
+    r = ParseDataFile(lines);
     EXPECT_EQ(r.arrayName, "Массив_01");
     EXPECT_EQ(r.stop, DataFileStop::CountNotInteger);
     EXPECT_EQ(r.stopMessage, "'' is not a valid integer value");
 
-    r = ParseDataFile({}, 2);
+    // An empty file has no model line either.
+    r = ParseDataFile({});
     EXPECT_EQ(r.modelText, "");
-    EXPECT_EQ(r.layoutKind, 2);
-    EXPECT_EQ(r.stop, DataFileStop::CountNotInteger);
+    EXPECT_EQ(r.stop, DataFileStop::NoModel);
+    EXPECT_EQ(r.stopMessage, "В строке 4 должно стоять название модели расчета, а строка пуста. Ничего не прочитано.");
 }
 
-// A line 4 that names no model leaves the model in force, and the rows follow its columns.
-TEST(DataFileRead, UnknownModelLineFollowsTheModelInForce)
+// A line 4 that names no model ends the reading there: without a model the rows cannot be
+// split into columns. The message says which line, quotes it (its first 80 characters at
+// most) and says that nothing was read.
+TEST(DataFileRead, ModelLineThatNamesNoModelStopsTheReadingThere)
+{
+    const auto repeat = [](const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    const std::string x70 = std::string(70, 'x');
+    struct Case {
+        std::string line;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"Регрессия", "«Регрессия»"},
+        {"регрессионные модели", "«регрессионные модели»"}, // the texts are compared exactly
+        {ModelText(1) + " ", "«" + ModelText(1) + " »"},
+        {std::string(150, 'x') + repeat("ж", 50), "«" + std::string(80, 'x') + "…»"},
+        // Characters are counted, not bytes: a two-byte letter is one.
+        {x70 + repeat("ж", 10), "«" + x70 + repeat("ж", 10) + "»"},
+        {x70 + repeat("ж", 11), "«" + x70 + repeat("ж", 10) + "…»"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = GoldenLines(GoldenName("model3", '.'));
+        lines[3] = c.line;
+        const DataFileRecord r = ParseDataFile(lines);
+        EXPECT_EQ(r.modelText, c.line);
+        EXPECT_EQ(r.modelKind, 0);
+        EXPECT_EQ(r.stop, DataFileStop::NoModel);
+        EXPECT_EQ(r.stopMessage,
+                  "В строке 4 должно стоять название модели расчета, а стоит " + c.quoted + ". Ничего не прочитано.");
+        EXPECT_EQ(r.arrayName, "");
+        EXPECT_EQ(r.countText, "");
+        EXPECT_TRUE(r.rows.empty());
+        EXPECT_EQ(r.zText, "");
+    }
+}
+
+// Applied without a window, such a record throws its file error and changes nothing.
+TEST(DataFileRead, ApplyingARecordWithoutAModelChangesNothing)
 {
     std::vector<std::string> lines = GoldenLines(GoldenName("model3", '.'));
     lines[3] = "Регрессия";
-    const DataFileRecord r = ParseDataFile(lines, 1);
-    EXPECT_EQ(r.modelText, "Регрессия");
-    EXPECT_EQ(r.modelKind, 0);
-    EXPECT_EQ(r.layoutKind, 1);
-    EXPECT_EQ(r.rows[0], (std::vector<std::string>{"10 ", "1 -4 7.5"}));
+    const DataFileRecord record = ParseDataFile(lines);
+    auto ws = std::make_unique<TWorkspace>();
+    ws->ModelKind = 2;
+    ws->ZApplied = true;
+    ws->Count = 7;
+    CellStore cells;
+    cells.SetCell(1, 1, "kept");
+    const auto before = std::make_unique<TWorkspace>(*ws);
+    try {
+        ApplyDataFile(record, *ws, cells);
+        FAIL() << "no file error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), record.stopMessage);
+    }
+    EXPECT_TRUE(*ws == *before);
+    EXPECT_EQ(cells.Cell(1, 1), "kept");
+    EXPECT_EQ(cells.Cell(0, 1), "");
 }
 
-// A results report is read by the same positions: its empty line 4 names no model, its count
-// line lands in the name, and its line 8 stops the reading.
+// A results report read by mistake: its line 4 is empty, and the message names the file.
 TEST(DataFileRead, ReportReadByMistake)
 {
-    const DataFileRecord r = ReadDataFile(GoldenPath("report_model1_point.rtf"), 2);
+    const std::string path = GoldenPath("report_model1_point.rtf");
+    const DataFileRecord r = ReadDataFile(path);
     EXPECT_EQ(r.modelText, "");
     EXPECT_EQ(r.modelKind, 0);
-    EXPECT_EQ(r.layoutKind, 2);
-    EXPECT_EQ(r.arrayName, "   Количество данных:     3");
-    EXPECT_EQ(r.stop, DataFileStop::CountNotInteger);
-    EXPECT_EQ(r.stopMessage, "'   Исходные данные:' is not a valid integer value");
+    EXPECT_EQ(r.stop, DataFileStop::NoModel);
+    EXPECT_EQ(r.stopMessage, "В строке 4 файла «" + path +
+                                 "» должно стоять название модели расчета, а строка пуста. Ничего не прочитано.");
+    EXPECT_EQ(r.arrayName, "");
 }
 
 TEST(DataFileRead, RowsGoIntoTheCellsWithTheirNumbers)
 {
     std::vector<std::string> lines = GoldenLines(GoldenName("model2", '.'));
-    const DataFileRecord r = ParseDataFile(lines, 1);
+    const DataFileRecord r = ParseDataFile(lines);
     CellStore cells;
     cells.SetCell(4, 1, "X3 of an earlier table");
     cells.SetCell(1, 5, "row 5 of an earlier table");
-    PutRowsIntoCells(r, cells);
+    PutRowsIntoCells(r, cells, '.');
     EXPECT_EQ(cells.Cell(0, 1), "1");
     EXPECT_EQ(cells.Cell(0, 4), "4");
     EXPECT_EQ(cells.Cell(1, 1), "-12.5 ");
@@ -388,7 +478,7 @@ TEST(DataFileRead, ApplyingAStoppedRecordSetsTheModelAndThrowsTheConversionError
     CellStore cells;
     cells.SetCell(1, 1, "kept");
     try {
-        ApplyDataFile(ParseDataFile(lines, 1), *ws, cells);
+        ApplyDataFile(ParseDataFile(lines), *ws, cells);
         FAIL() << "no conversion error";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid integer value");
@@ -404,7 +494,7 @@ TEST(DataFileRead, UnreadableFileEndsWithTheFileError)
     TempFolder folder;
     for (const std::string& path : {folder.File("absent.rtf"), folder.File("")}) {
         try {
-            ReadDataFile(path, 1);
+            ReadDataFile(path);
             FAIL() << "read " << path;
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -433,13 +523,13 @@ TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
     const std::string path = folder.File("picture.bmp");
     WriteBytes(path, file);
 
-    const DataFileRecord record = ReadDataFile(path, 2);
+    const DataFileRecord record = ReadDataFile(path);
     EXPECT_EQ(record.modelText, DecodeWindows1251(lineBytes[3]));
     EXPECT_EQ(record.modelKind, 0);
-    EXPECT_EQ(record.layoutKind, 2);
-    EXPECT_EQ(record.arrayName, DecodeWindows1251(lineBytes[5]));
-    EXPECT_EQ(record.stop, DataFileStop::CountNotInteger);
-    EXPECT_EQ(record.stopMessage, "'" + DecodeWindows1251(lineBytes[7]) + "' is not a valid integer value");
+    EXPECT_EQ(record.stop, DataFileStop::NoModel);
+    EXPECT_EQ(record.stopMessage, "В строке 4 файла «" + path + "» должно стоять название модели расчета, а стоит «" +
+                                      DecodeWindows1251(lineBytes[3]) + "». Ничего не прочитано.");
+    EXPECT_EQ(record.arrayName, "");
     EXPECT_TRUE(record.rows.empty());
 }
 
@@ -463,10 +553,10 @@ TEST(DataFileRead, HugeFileReadsOnlyTheLinesOfItsLayout)
 
     const long long before = test::BytesReadByThisProcess();
     ASSERT_GE(before, 0) << "/proc/self/io does not count this process's reading";
-    const DataFileRecord record = ReadDataFile(huge, 1);
+    const DataFileRecord record = ReadDataFile(huge);
     EXPECT_LT(test::BytesReadByThisProcess() - before, static_cast<long long>(tableBytes.size()) + (1 << 20));
 
-    const DataFileRecord expected = ReadDataFile(table, 1);
+    const DataFileRecord expected = ReadDataFile(table);
     EXPECT_EQ(record.stop, DataFileStop::None);
     EXPECT_EQ(record.modelKind, 3);
     EXPECT_EQ(record.arrayName, "Большой");
@@ -485,7 +575,7 @@ TEST(DataFileRead, FileOfZerosEndsWithTheFileError)
     test::WriteSparseFile(path, "", off_t{512} << 20);
     const long long before = test::BytesReadByThisProcess();
     try {
-        ReadDataFile(path, 1);
+        ReadDataFile(path);
         FAIL() << "a file of zeros was read";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();

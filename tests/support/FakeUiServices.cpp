@@ -31,6 +31,16 @@ void FakeUiServices::ShowMessage(MessageKind kind, const std::string& text, Mess
 
 void FakeUiServices::ShowError(const std::string& text) { errors.push_back(text); }
 
+bool FakeUiServices::AskYesNo(const std::string& question)
+{
+    questions.push_back(question);
+    if (questionAnswers.empty())
+        return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<std::string> FakeUiServices::AskOpenFileName(const FileDialogRequest& request)
 {
     openRequests.push_back(request);
@@ -63,6 +73,7 @@ void FakeUiServices::Clear()
 {
     messages.clear();
     errors.clear();
+    questions.clear();
     openRequests.clear();
     saveRequests.clear();
     modalWindows.clear();

@@ -1,8 +1,9 @@
 #pragma once
-// A WindowServices (and so a UiServices and a MessageSink) for tests: records every message, error and dialog request in order, answers
-// file dialogs from a queue, and "shows" a modal window without blocking: ShowModal records it,
-// shows it non-modally (so its showEvent and opening steps run, offscreen under test), calls the
-// scripted handler with it (which may inspect it and press its buttons), then hides it.
+// A WindowServices (and so a UiServices and a MessageSink) for tests: records every message,
+// error, question and dialog request in order, answers questions and file dialogs from queues,
+// and "shows" a modal window without blocking: ShowModal records it, shows it non-modally (so
+// its showEvent and opening steps run, offscreen under test), calls the scripted handler with
+// it (which may inspect it and press its buttons), then hides it.
 #include <deque>
 #include <functional>
 #include <iosfwd>
@@ -25,6 +26,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<std::string> errors;
+    std::vector<std::string> questions;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::vector<QDialog*> modalWindows;
@@ -35,12 +37,15 @@ public:
     // The options' states the next confirmed save dialogs end with; while the queue is empty,
     // a dialog's options stay as its request opened them.
     std::deque<std::vector<bool>> saveOptionAnswers;
+    // Answers for the next questions, true for "Да"; an empty queue answers "Нет".
+    std::deque<bool> questionAnswers;
     // Called for each ShowModal while the window is shown; its return value is ShowModal's
     // result. When empty, ShowModal shows and hides the window and returns 0.
     std::function<int(QDialog&)> onModal;
 
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;
     void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
     std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override;
     int ShowModal(QDialog& dialog) override;

@@ -50,6 +50,18 @@ TEST(FakeUiServices, SaveDialogOptionsAnswerFromTheirQueueOrStayAsRequested)
     EXPECT_EQ(ui.saveRequests[0].options, request.options);
 }
 
+TEST(FakeUiServices, QuestionsAreRecordedAndAnsweredFromTheQueueThenNo)
+{
+    FakeUiServices ui;
+    ui.questionAnswers = {true, false};
+    EXPECT_TRUE(ui.AskYesNo("first"));
+    EXPECT_FALSE(ui.AskYesNo("second"));
+    EXPECT_FALSE(ui.AskYesNo("third"));
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{"first", "second", "third"}));
+    ui.Clear();
+    EXPECT_TRUE(ui.questions.empty());
+}
+
 class CountingDialog : public QDialog {
 public:
     int shows = 0;

@@ -1,7 +1,9 @@
 // The data entry window as a user drives it: start-up state, the layouts of the selector, the
 // row numbering of the spin box, typed separators, the Z buttons, "Очистить", "Пример" and the
 // calculation run opening the results window; the desktop habits: Tab out of the table, Enter on
-// a button, Delete, the selector's width, copy and paste. Under both decimal separators.
+// a button, Delete, the selector's width, copy and paste; the spreadsheet habits: Enter down the
+// column, the question after a short paste at the first row, Ctrl+V in an open editor, the cell
+// a message is about made current. Under both decimal separators.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -765,8 +767,293 @@ TEST_P(DataEntryHabits, PasteAtTheCurrentCellIntoOneColumnKeepsTheOthers)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// ---------------------------------------------------------------- spreadsheet habits
+
+class DataEntrySpreadsheetHabits : public DataEntryHabits {
+protected:
+    DataEntrySpreadsheetHabits()
+    {
+        form->ResultsWindow = &results;
+        ui.onModal = [this](QDialog&) {
+            ++resultsOpened;
+            return 0;
+        };
+    }
+    // The editor of the cell being edited (the focused widget then).
+    static QLineEdit* Editor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+    // Types a text into the table's current cell as a user does: the first key opens the editor.
+    void TypeIntoCell(const std::string& text)
+    {
+        TextGrid* grid = form->StringGrid1;
+        Type(grid, QChar(text[0]));
+        ASSERT_NE(Editor(), nullptr);
+        for (std::size_t i = 1; i < text.size(); ++i)
+            Type(Editor(), QChar(text[i]));
+    }
+    // A table of `rows` rows whose Y is 2 + 3i with a wobble and whose X1 is i, as typed.
+    void FillTable(int rows)
+    {
+        form->ApplyRowCount(rows);
+        for (int i = 1; i <= rows; ++i) {
+            SetCell(0, i, std::to_string(i));
+            SetCell(1, i, S((std::to_string(2 + 3 * i) + "." + std::to_string(i % 10)).c_str()));
+            SetCell(2, i, std::to_string(i));
+        }
+        form->StringGrid1->Refresh();
+    }
+    // The mean of the Y values the test put into rows first..last, computed here.
+    static long double MeanOf(const std::vector<double>& values)
+    {
+        long double sum = 0;
+        for (double v : values)
+            sum += v;
+        return sum / values.size();
+    }
+    bool CellInView(int col, int row) const
+    {
+        const TextGrid& grid = *form->StringGrid1;
+        const QRect cell = grid.visualRect(grid.model()->index(row - 1, col - 1));
+        return grid.viewport()->rect().contains(cell);
+    }
+    void ExpectCurrentCell(int col, int row) const
+    {
+        const TextGrid& grid = *form->StringGrid1;
+        EXPECT_EQ(grid.Col(), col);
+        EXPECT_EQ(grid.Row(), row);
+        EXPECT_EQ(grid.SelectedRange(), (fitrex::CellRange{col, row, col, row}));
+        EXPECT_TRUE(CellInView(col, row)) << "the cell is scrolled into view";
+        EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+    }
+
+    QDialog results;
+    int resultsOpened = 0;
+};
+
+// Typing 5 Enter 6 Enter 7 Enter fills three rows of the column, as in a spreadsheet; the last
+// Enter stays in the last row and the table does not grow. The typed separator is the
+// locale's, and the run takes the typed values.
+TEST_P(DataEntrySpreadsheetHabits, EnterGoesDownTheColumn)
+{
+    TextGrid* grid = form->StringGrid1;
+    grid->SetCurrentCell(1, 1);
+    grid->setFocus();
+    for (const char* typed : {"5", "6.5", "7"}) {
+        TypeIntoCell(typed);
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        EXPECT_FALSE(grid->IsEditing());
+    }
+    EXPECT_EQ(Cell(1, 1), "5");
+    EXPECT_EQ(Cell(1, 2), S("6.5"));
+    EXPECT_EQ(Cell(1, 3), "7");
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(ws.Count, 3);
+    EXPECT_EQ(grid->RowCount(), 4);
+
+    // Shift+Enter goes back up; the X1 column is typed from the top the same way.
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid->Row(), 1);
+    grid->SetCurrentCell(2, 1);
+    for (const char* typed : {"1", "2", "3"}) {
+        TypeIntoCell(typed);
+        Key(Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    Click(form->SpeedButton1);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(resultsOpened, 1);
+    EXPECT_EQ(ws.Y[1], 5.0);
+    EXPECT_EQ(ws.Y[2], 6.5);
+    EXPECT_EQ(ws.Y[3], 7.0);
+    EXPECT_EQ(ws.X1[3], 3.0);
+}
+
+// After 1000 rows, a block of 5 pasted at row 1 asks once whether the row count is to become 5.
+// "Да" makes it so and the run uses the 5 pasted rows alone; "Нет" keeps 1000 rows, and the run
+// uses the 5 pasted ones and the 995 below them.
+TEST_P(DataEntrySpreadsheetHabits, ShortPasteAtTheFirstRowAsksAboutTheRowCount)
+{
+    const char* const pasted[] = {"10.5", "12.25", "13", "15.75", "16.5"};
+    std::string block;
+    for (int i = 0; i < 5; ++i)
+        block += std::string(pasted[i]) + "\t" + std::to_string(i + 1) + "\n";
+    const std::string question = "Строк во вставленном блоке — 5, а в таблице — 1000. Сделать количество данных равным 5? "
+                                 "Строки ниже блока тогда не войдут в расчет.";
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Да" : "Нет");
+        ui.Clear();
+        FillTable(1000);
+        SetClipboard(block);
+        form->StringGrid1->SetCurrentCell(1, 1);
+        form->StringGrid1->setFocus();
+        ui.questionAnswers = {yes};
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ui.questions, std::vector<std::string>{question});
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(Cell(1, 5), S("16.5"));
+        EXPECT_EQ(form->SpinEdit1->value(), yes ? 5 : 1000);
+        EXPECT_EQ(form->StringGrid1->RowCount(), yes ? 6 : 1001);
+        EXPECT_EQ(form->StringGrid1->SelectedRange(), (fitrex::CellRange{1, 1, 2, 5}));
+
+        Click(form->SpeedButton1);
+        ASSERT_TRUE(ui.errors.empty());
+        EXPECT_EQ(ws.Count, yes ? 5 : 1000);
+        std::vector<double> used;
+        for (int i = 0; i < 5; ++i)
+            used.push_back(std::stod(pasted[i]));
+        for (int i = 6; !yes && i <= 1000; ++i)
+            used.push_back(2 + 3 * i + (i % 10) / 10.0);
+        // The engine's mean of Y is that of the rows it was given.
+        EXPECT_NEAR(ws.MeanY[1], static_cast<double>(MeanOf(used)), 1e-9 * static_cast<double>(MeanOf(used)));
+    }
+}
+
+// The question comes only where an old table would go on below a new one: not for a paste
+// below the first row, not for a block as long as the table or longer, and not for a block
+// shorter than the smallest table (the row count cannot go below 3).
+TEST_P(DataEntrySpreadsheetHabits, OtherPastesAskNothing)
+{
+    struct Case {
+        const char* what;
+        int col, row;
+        int blockRows;
+        int countAfter;
+    };
+    const Case cases[] = {
+        {"at row 2", 1, 2, 5, 20},
+        {"into X1 at row 3", 2, 3, 4, 20},
+        {"as long as the table", 1, 1, 20, 20},
+        {"longer than the table", 1, 1, 25, 25},
+        {"two rows at row 1", 1, 1, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Clear();
+        FillTable(20);
+        std::string block;
+        for (int i = 1; i <= c.blockRows; ++i)
+            block += std::to_string(100 + i) + "\n";
+        SetClipboard(block);
+        form->StringGrid1->SetCurrentCell(c.col, c.row);
+        form->StringGrid1->setFocus();
+        ui.questionAnswers = {true};
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(ui.questions.empty());
+        EXPECT_EQ(form->SpinEdit1->value(), c.countAfter);
+        EXPECT_EQ(Cell(c.col, c.row), "101");
+    }
+}
+
+// Ctrl+V in an open cell editor: one copied cell goes into the editor as text (trimmed, with the
+// locale's separator, at the cursor); a block ends the edit and is pasted from that cell, so
+// that the run finds every cell filled.
+TEST_P(DataEntrySpreadsheetHabits, CtrlVInAnOpenEditor)
+{
+    const char other = sep() == ',' ? '.' : ',';
+    TextGrid* grid = form->StringGrid1;
+    grid->SetCurrentCell(1, 2);
+    grid->setFocus();
+    TypeIntoCell("1");
+    SetClipboard(std::string(" 2") + other + "5\r\n");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(Editor()->text().toStdString(), S("12.5"));
+    // An empty clipboard leaves the editor as it is.
+    SetClipboard("");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(Editor()->text().toStdString(), S("12.5"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2), S("12.5"));
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The block, typed into a cell's editor: 11 1 / 12 2 / 13 3.
+    grid->SetCurrentCell(1, 1);
+    TypeIntoCell("9");
+    SetClipboard("11\t1\n12\t2\n13\t3\n");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(grid->IsEditing());
+    const std::pair<const char*, const char*> rows[] = {{"11", "1"}, {"12", "2"}, {"13", "3"}};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(Cell(1, row), rows[row - 1].first);
+        EXPECT_EQ(Cell(2, row), rows[row - 1].second);
+    }
+    EXPECT_EQ(grid->SelectedRange(), (fitrex::CellRange{1, 1, 2, 3}));
+    // A block that does not fit is refused as outside an editor; the typed text is kept.
+    grid->SetCurrentCell(2, 2);
+    TypeIntoCell("7");
+    SetClipboard("1\t2\n");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, fitrex::MessageKind::Warning);
+    EXPECT_EQ(Cell(2, 2), "7");
+    SetCell(2, 2, "2");
+
+    Click(form->SpeedButton1);
+    EXPECT_EQ(ui.messages.size(), 1u) << "no empty cell";
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(resultsOpened, 1);
+    EXPECT_EQ(ws.Y[3], 13.0);
+    EXPECT_EQ(ws.X1[3], 3.0);
+}
+
+// After each message about a cell of the table — the conversion message of the run, of the
+// saving and of the Z transform, and the empty-cell warning of the run and of the saving — that
+// cell is the current one, selected alone, scrolled into view and with the focus; the message
+// stands exactly as before.
+TEST_P(DataEntrySpreadsheetHabits, OffendingCellIsCurrentAfterItsMessage)
+{
+    struct Case {
+        const char* what;
+        int col, row;
+        const char* text; // put into the cell; empty: the cell is emptied
+        QPushButton* TForm1::*button;
+        std::string error;   // the error box, or
+        std::string warning; // the warning box
+    };
+    const Case cases[] = {
+        {"run, X1 not a number", 2, 700, "abc", &TForm1::SpeedButton1, "'abc' is not a valid floating point value", ""},
+        {"run, Y not a number", 1, 998, "1,2,3", &TForm1::SpeedButton1, "'1,2,3' is not a valid floating point value", ""},
+        {"run, empty X1", 2, 850, "", &TForm1::SpeedButton1, "", "Имеются не заполненные ячейки X1 !"},
+        {"save, Y not a number", 1, 40, "4a", &TForm1::SpeedButton2, "'4a' is not a valid floating point value", ""},
+        {"save, empty Y", 1, 612, "", &TForm1::SpeedButton2, "", "Имеются не заполненные ячейки Y !"},
+        {"Z transform, Y not a number", 1, 505, "x", &TForm1::SpeedButton6, "'x' is not a valid floating point value", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Clear();
+        FillTable(1000);
+        SetCell(c.col, c.row, c.text);
+        form->StringGrid1->SetCurrentCell(1, 1);
+        form->StringGrid1->scrollToTop();
+        ASSERT_FALSE(CellInView(c.col, c.row));
+        (form.get()->*c.button)->setFocus();
+        Click(form.get()->*c.button);
+        EXPECT_EQ(ui.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        if (c.warning.empty()) {
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(ui.messages, (std::vector<FakeUiServices::Message>{
+                                       {fitrex::MessageKind::Warning, c.warning, fitrex::MessageButton::Ok}}));
+        }
+        EXPECT_EQ(resultsOpened, 0);
+        EXPECT_TRUE(ui.saveRequests.empty());
+        ExpectCurrentCell(c.col, c.row);
+    }
+    // A run that passes moves nothing.
+    ui.Clear();
+    FillTable(1000);
+    form->StringGrid1->SetCurrentCell(2, 3);
+    Click(form->SpeedButton1);
+    EXPECT_EQ(resultsOpened, 1);
+    EXPECT_EQ(form->StringGrid1->Row(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, DataEntryWindow, ::testing::Values(',', '.'), SeparatorName);
 INSTANTIATE_TEST_SUITE_P(Separators, DataEntryHabits, ::testing::Values(',', '.'), SeparatorName);
 INSTANTIATE_TEST_SUITE_P(Separators, DataEntryRun, ::testing::Values(',', '.'), SeparatorName);
+INSTANTIATE_TEST_SUITE_P(Separators, DataEntrySpreadsheetHabits, ::testing::Values(',', '.'), SeparatorName);
 
 } // namespace

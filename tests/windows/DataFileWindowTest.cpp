@@ -1,7 +1,7 @@
 // "Сохранить" and "Прочитать" of the data entry window and "Сохранить" of the results window, as
 // a user drives them: the dialogs they ask, the files they write, a saved table read back into
-// a disturbed window (which then looks as before and gives the same results table), and every
-// way a reading or a saving stops. Under both decimal separators.
+// a disturbed window (which then looks as before and gives the same results table), a file of
+// the other locale, and every way a reading or a saving stops. Under both decimal separators.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <cerrno>
+#include <iconv.h>
 #include <cstring>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,23 @@ using fitrex::test::TempFolder;
 using fitrex::test::WithSeparator;
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
+std::string WindowsData(const std::string& name) { return std::string(FITREX_WINDOWS_DATA) + "/" + name; }
+
+// A UTF-8 text's bytes each read as a Windows-1251 letter, as a program that expects that code
+// page shows them (for the bytes that text holds, all of which the code page defines).
+std::string Windows1251Reading(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8, out(utf8.size() * 3, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    std::size_t srcLeft = in.size(), dstLeft = out.size();
+    EXPECT_NE(iconv(cd, &src, &srcLeft, &dst, &dstLeft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return out;
+}
 std::string ModelText(int kind) { return std::string(ModelTexts[static_cast<std::size_t>(kind - 1)]); }
 
 // Everything of the data entry window that a user sees of the table and its settings.
@@ -361,25 +379,77 @@ TEST_P(DataFileWindow, BadCountLineStopsAfterTheName)
     EXPECT_EQ(form->Edit2->text(), U("55"));
 }
 
-// A results report read by mistake empties the selector's text, keeps the model, puts the
-// report's count line into the name and stops at its line 8.
-TEST_P(DataFileWindow, ReportReadByMistake)
+// A file whose model line names no model is refused with the file error, and nothing of it is
+// taken: a results report read by mistake (its line 4 is empty), and the pair-regression table
+// saved by an editor in UTF-8, whose model line reads as other letters in Windows-1251. The
+// window stays exactly as it was, and runs as before.
+TEST_P(DataFileWindow, FileWhoseModelLineNamesNoModelIsRefusedChangingNothing)
 {
-    SelectModel(2);
-    Read(GoldenPath("report_model1_point.rtf"));
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"'   Исходные данные:' is not a valid integer value"});
-    EXPECT_EQ(form->ComboBox1->currentText(), QString());
-    EXPECT_EQ(ws.ModelKind, 2);
-    EXPECT_EQ(form->StringGrid1->ColCount(), 4);
-    EXPECT_EQ(form->Edit1->text(), U("   Количество данных:     3"));
-    EXPECT_EQ(form->SpinEdit1->value(), 3);
-
-    // Picking a model from the list afterwards applies it, also the one whose item was current.
-    for (int kind : {2, 4}) {
-        SelectModel(kind);
-        EXPECT_EQ(form->ComboBox1->currentText(), U(ModelText(kind)));
-        EXPECT_EQ(ws.ModelKind, kind);
+    struct Case {
+        std::string path;
+        std::string found; // the end of the message after "должно стоять название модели расчета, а "
+    };
+    const std::string utf8 = WindowsData("regression_utf8.rtf");
+    const Case cases[] = {
+        {GoldenPath("report_model1_point.rtf"), "строка пуста"},
+        // The UTF-8 bytes of "Регрессионные модели", each read as a Windows-1251 letter.
+        {utf8, "стоит «" + Windows1251Reading(ModelText(1)) + "»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.Clear();
+        SelectModel(2);
+        Click(form->SpeedButton7); // "Пример"
+        form->Edit1->setText(U("Урожай"));
+        form->Edit2->setText(U("7"));
+        ws.ZApplied = true;
+        const auto resultsBefore = Run();
+        const WindowLook before = Look();
+        Read(c.path);
+        EXPECT_EQ(ui.errors, std::vector<std::string>{"В строке 4 файла «" + c.path +
+                                                      "» должно стоять название модели расчета, а " + c.found +
+                                                      ". Ничего не прочитано."});
+        EXPECT_EQ(Look(), before);
+        EXPECT_TRUE(ws.ZApplied);
+        EXPECT_EQ(Run(), resultsBefore);
     }
+}
+
+// A file saved under a Russian locale (decimal commas) read under a point locale, and a point
+// file under a Russian one: the numbers show with this locale's separator, and the run gives
+// the results table of the same file saved under this locale.
+TEST_P(DataFileWindow, FileOfTheOtherLocaleReadsAndRunsAsThisLocalesFile)
+{
+    const std::string own = sep() == ',' ? "comma" : "point";
+    const std::string other = sep() == ',' ? "point" : "comma";
+    for (const char* table : {"regression", "plane2"}) {
+        SCOPED_TRACE(table);
+        ui.Clear();
+        Read(WindowsData(std::string(table) + "_" + own + ".rtf"));
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+        const WindowLook ownLook = Look();
+        const auto ownResults = Run();
+
+        SelectModel(4);
+        Click(form->SpeedButton3); // "Очистить"
+        Read(WindowsData(std::string(table) + "_" + other + ".rtf"));
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+        EXPECT_EQ(Look(), ownLook);
+        const auto otherResults = Run();
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+        EXPECT_EQ(otherResults, ownResults);
+    }
+    // What the cells show: this locale's separator, the file's closing blanks kept.
+    EXPECT_EQ(Cell(1, 1), S("3.5 "));
+    EXPECT_EQ(Cell(3, 2), S("0.5"));
+    Read(WindowsData("regression_" + other + ".rtf"));
+    EXPECT_EQ(Cell(1, 4), S("15.25 "));
+    EXPECT_EQ(Cell(2, 4), "2004");
+    EXPECT_EQ(form->Edit2->text(), U(S("12.5")));
+    // The Z text converts: the transform runs on it.
+    Click(form->SpeedButton6);
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(Cell(1, 4), S("-2.75"));
 }
 
 // A data file dragged from a file manager: the drag enters, moves and drops on `target`, and the
@@ -547,8 +617,8 @@ TEST_P(DataFileWindow, ReportSaveThatFailsShowsTheFileErrorAndKeepsWhatWasThere)
 }
 
 // Files a user may pick by mistake end cleanly: 512 MB of zeros (sparse: no room taken) with no
-// line end stops with the file error before anything is applied; a binary file is read by line
-// positions and stops at its line 8 with the integer message, as any other text would.
+// line end stops with the file error before anything is applied; a binary file is refused at
+// its line 4, which names no model, and nothing is applied either.
 TEST_P(DataFileWindow, HugeOrBinaryFileEndsCleanly)
 {
     const WindowLook before = Look();
@@ -570,10 +640,10 @@ TEST_P(DataFileWindow, HugeOrBinaryFileEndsCleanly)
     const std::string picture = folder.File("picture.bmp");
     fitrex::test::WriteBytes(picture, binary);
     Read(picture);
-    const fitrex::DataFileRecord record = fitrex::ReadDataFile(picture, ws.ModelKind);
-    ASSERT_EQ(record.stop, fitrex::DataFileStop::CountNotInteger);
-    EXPECT_EQ(ui.errors, std::vector<std::string>{record.stopMessage});
-    EXPECT_EQ(form->Edit1->text(), U(record.arrayName));
+    const fitrex::DataFileRecord record = fitrex::ReadDataFile(picture);
+    ASSERT_EQ(record.stop, fitrex::DataFileStop::NoModel);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{fitrex::FileError(record.stopMessage).what()});
+    EXPECT_EQ(Look(), before);
 }
 
 // "Сохранить" of the results window: the dialog proposes the name in the data entry window

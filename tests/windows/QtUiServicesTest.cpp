@@ -92,6 +92,38 @@ TEST(QtUiServices, ErrorBoxShowsTheTextWithOk)
     EXPECT_TRUE(seen);
 }
 
+// A question box with the buttons "Да" (the default) and "Нет", whatever language Qt speaks:
+// "Да" answers true; "Нет" and Escape answer false.
+TEST(QtUiServices, QuestionHasDaAndNetAndAnswersWhichWasPressed)
+{
+    enum class Answer { Yes, No, Escape };
+    for (const Answer answer : {Answer::Yes, Answer::No, Answer::Escape}) {
+        QtUiServices ui;
+        bool seen = false;
+        WhenModalShows<QMessageBox>([&](QMessageBox& box) {
+            seen = true;
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            EXPECT_EQ(box.text().toStdString(), "Сделать количество данных равным 5?");
+            const QList<QAbstractButton*> buttons = box.buttons();
+            ASSERT_EQ(buttons.size(), 2);
+            QAbstractButton* yes = nullptr;
+            QAbstractButton* no = nullptr;
+            for (QAbstractButton* b : buttons)
+                (b->text() == QString::fromUtf8("Да") ? yes : no) = b;
+            ASSERT_NE(yes, nullptr);
+            ASSERT_NE(no, nullptr);
+            EXPECT_EQ(no->text(), QString::fromUtf8("Нет"));
+            EXPECT_EQ(box.defaultButton(), yes);
+            if (answer == Answer::Escape)
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                (answer == Answer::Yes ? yes : no)->click();
+        });
+        EXPECT_EQ(ui.AskYesNo("Сделать количество данных равным 5?"), answer == Answer::Yes);
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST(QtUiServices, SaveDialogProposesTheNameAndAddsTheDefaultExtension)
 {
     QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // Tab into and out of the grid, Delete, the clipboard keys, clicks on a row's fixed cell, the
 // scroll back to the first column and the fixed column's end.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -331,7 +333,9 @@ TEST(TextGridKeys, DeleteAndBackspaceEmptyTheSelectedCellsOnly)
     EXPECT_EQ(readOnly.grid->Cell(1, 2), "0.5");
 }
 
-TEST(TextGridKeys, ClipboardKeysAreLeftToTheWindowUnlessACellIsEdited)
+// Copy is the window's while no cell is edited (an editor copies its own text); paste is the
+// window's also from an open editor, which decides what the editor gets.
+TEST(TextGridKeys, ClipboardKeysAreLeftToTheWindowCopyOnlyWhileNoCellIsEdited)
 {
     GridInWindow w(TextGrid::Mode::Editable);
     QSignalSpy copies(w.grid, &TextGrid::CopyRequested);
@@ -346,12 +350,86 @@ TEST(TextGridKeys, ClipboardKeysAreLeftToTheWindowUnlessACellIsEdited)
     EXPECT_EQ(pastes.count(), 1);
     EXPECT_FALSE(w.grid->IsEditing()) << "no key of these opens an editor";
 
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keyClick(w.grid, Qt::Key_1);
     ASSERT_TRUE(w.grid->IsEditing());
     QTest::keyClick(w.KeyTarget(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(w.KeyTarget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(copies.count(), 2);
-    EXPECT_EQ(pastes.count(), 1);
+    EXPECT_EQ(pastes.count(), 2);
+    ASSERT_TRUE(w.grid->IsEditing()) << "the grid leaves the editor open: the window decides";
+    // The editor itself did not paste; the window may put a text in.
+    auto* editor = qobject_cast<QLineEdit*>(w.KeyTarget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.grid->InsertIntoEditor("2,5"));
+    w.grid->CommitEdit();
+    EXPECT_EQ(w.grid->Cell(1, 1), "12,5");
+    EXPECT_FALSE(w.grid->InsertIntoEditor("3")) << "no editor open";
+}
+
+// A grid whose paste nobody handles leaves Ctrl+V in an editor to the editor.
+TEST(TextGridKeys, WithoutAReceiverTheEditorPastesItself)
+{
+    GridInWindow w(TextGrid::Mode::Editable);
+    QGuiApplication::clipboard()->setText(QStringLiteral("75"));
+    w.grid->SetCurrentCell(2, 2);
+    QTest::keyClick(w.grid, Qt::Key_1);
+    ASSERT_TRUE(w.grid->IsEditing());
+    QTest::keyClick(w.KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    w.grid->CommitEdit();
+    EXPECT_EQ(w.grid->Cell(2, 2), "175");
+}
+
+// Enter commits an edit and goes on to the cell below, Shift+Enter to the one above, also from
+// the keypad and also without an edit; at the last (first) row the cell stays, and the grid
+// never grows. A read-only grid leaves Enter to the window.
+TEST(TextGridKeys, EnterMovesDownShiftEnterUpAndNeverPastTheEnds)
+{
+    GridInWindow w(TextGrid::Mode::Editable);
+    w.grid->SetCurrentCell(2, 1);
+    for (Qt::Key digit : {Qt::Key_5, Qt::Key_6, Qt::Key_7}) {
+        QTest::keyClick(w.grid, digit);
+        ASSERT_TRUE(w.grid->IsEditing());
+        QTest::keyClick(w.KeyTarget(), Qt::Key_Return);
+        EXPECT_FALSE(w.grid->IsEditing());
+        EXPECT_EQ(w.Focused(), w.grid);
+    }
+    EXPECT_EQ(w.grid->Cell(2, 1), "5");
+    EXPECT_EQ(w.grid->Cell(2, 2), "6");
+    EXPECT_EQ(w.grid->Cell(2, 3), "7");
+    EXPECT_EQ(w.grid->Row(), 3) << "the last row stays current";
+    EXPECT_EQ(w.grid->Col(), 2);
+    EXPECT_EQ(w.grid->RowCount(), 4);
+    EXPECT_EQ(w.grid->Cell(2, 4), "");
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } steps[] = {
+        {Qt::Key_Return, Qt::ShiftModifier, 2},
+        {Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, 1},
+        {Qt::Key_Return, Qt::ShiftModifier, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {Qt::Key_Return, Qt::ControlModifier, 2}, // not Enter's habit: nothing moves
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(w.grid, step.key, step.modifiers);
+        EXPECT_EQ(w.grid->Row(), step.row);
+        EXPECT_EQ(w.grid->Col(), 2);
+    }
+    // Shift+Enter in an editor commits and goes up.
+    QTest::keyClick(w.grid, Qt::Key_8);
+    QTest::keyClick(w.KeyTarget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(w.grid->Cell(2, 2), "8");
+    EXPECT_EQ(w.grid->Row(), 1);
+    EXPECT_EQ(w.grid->SelectedRange(), (fitrex::CellRange{2, 1, 2, 1}));
+
+    GridInWindow readOnly(TextGrid::Mode::RowSelect);
+    readOnly.grid->SetRow(1);
+    QTest::keyClick(readOnly.grid, Qt::Key_Return);
+    EXPECT_EQ(readOnly.grid->Row(), 1);
 }
 
 TEST(TextGridClicks, ClickOnARowsFixedCellSelectsTheRow)

@@ -5,16 +5,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/Errors.h"
 #include "model/CsvFile.h"
+#include "tests/support/PythonCsv.h"
 
 namespace {
 
@@ -50,36 +48,26 @@ TEST(CsvFile, BytesOfEachCase)
 // Python's csv module reads back every cell, trimmed, with the short rows filled.
 TEST(CsvFile, PythonReadsTheCellsBack)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const CsvCase& c : kCases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("table.csv"));
         fitrex::WriteCsvFile(path.toStdString(), c.rows);
-        QProcess process;
-        process.start(python, {QStringLiteral("-c"),
-                               QStringLiteral("import csv, json, sys\n"
-                                              "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                              "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n"),
-                               path});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        const QJsonArray rows = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-        ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.rows.size()));
+        const auto rows = fitrex::test::CsvRowsByPython(path);
+        if (!rows)
+            GTEST_SKIP() << "python3 is not installed";
+        ASSERT_EQ(rows->size(), c.rows.size());
         std::size_t width = 0;
         for (const auto& row : c.rows)
             width = std::max(width, row.size());
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
-            const QJsonArray cells = rows[static_cast<qsizetype>(r)].toArray();
-            ASSERT_EQ(cells.size(), static_cast<qsizetype>(width));
+            ASSERT_EQ((*rows)[r].size(), width);
             for (std::size_t k = 0; k < width; ++k) {
                 std::string expected = k < c.rows[r].size() ? c.rows[r][k] : "";
                 expected.erase(0, expected.find_first_not_of(' '));
                 expected.erase(expected.find_last_not_of(' ') + 1);
-                EXPECT_EQ(cells[static_cast<qsizetype>(k)].toString().toStdString(), expected);
+                EXPECT_EQ((*rows)[r][k], expected);
             }
         }
     }

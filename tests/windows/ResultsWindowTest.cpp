@@ -8,16 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -28,6 +24,7 @@
 #include "core/Errors.h"
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/Separators.h"
 #include "windows/TextGrid.h"
@@ -557,32 +554,6 @@ TEST_P(ResultsWindowTest, CopiesTheSelectedRowOrTheWholeTable)
     });
 }
 
-// The rows of a CSV file as Python's csv module reads it (UTF-8 with its byte order mark, ';'
-// between cells); nothing when there is no python3 to ask.
-std::optional<std::vector<std::vector<std::string>>> RowsByPython(const QString& path)
-{
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"),
-                           QStringLiteral("import csv, json, sys\n"
-                                          "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                          "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n"),
-                           path});
-    std::vector<std::vector<std::string>> rows;
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << process.readAllStandardError().toStdString();
-        return rows;
-    }
-    for (const QJsonValue& row : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
-        auto& cells = rows.emplace_back();
-        for (const QJsonValue& cell : row.toArray())
-            cells.push_back(cell.toString().toStdString());
-    }
-    return rows;
-}
-
 // "Сохранить таблицу в CSV…" in the table's context menu (and on the formulas' labels): a
 // spreadsheet's CSV of the table as shown, read back by Python's csv module: the headings, the
 // 21 formulas with the workspace's numbers at the shown decimals, in the locale's separator.
@@ -614,7 +585,7 @@ TEST_P(ResultsWindowTest, SavesTheTableAsCsvThatPythonReads)
     EXPECT_EQ(bytes.count("\r\n"), 22);
     EXPECT_EQ(bytes.count('\n'), 22);
 
-    const auto rows = RowsByPython(path);
+    const auto rows = fitrex::test::CsvRowsByPython(path);
     if (!rows)
         GTEST_SKIP() << "python3 is not installed";
     ASSERT_EQ(rows->size(), 22u);

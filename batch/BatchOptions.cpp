@@ -16,6 +16,8 @@ constexpr std::string_view kUsage =
     "  (default)           print the results report to standard output, UTF-8\n"
     "  --report FILE       write the results report to FILE exactly as the results window saves it\n"
     "                      (Windows-1251, CR LF)\n"
+    "  --csv FILE          write the results table to FILE as CSV for a spreadsheet, as the results\n"
+    "                      window's context menu saves it (UTF-8 with BOM, ';' between cells)\n"
     "  --json              print the results as JSON (UTF-8) instead of the report; for the\n"
     "                      regression model each formula carries its comparison in y\n"
     "  --compare           print the comparison of the 21 formulas measured in y (rank by AICc)\n"
@@ -24,9 +26,11 @@ constexpr std::string_view kUsage =
     "                      started from its coefficients (the results table keeps its own)\n"
     "  --plot N            draw formula N (regression) or the autocorrelation function (N ignored),\n"
     "                      with the captions and range the plot window sets when it opens\n"
-    "  --image FILE        with --plot: write the picture to FILE (.bmp or .png by its extension),\n"
-    "                      default size 1000x600\n"
-    "  --size WxH          picture size in pixels\n"
+    "  --image FILE        with --plot: write the picture to FILE (.bmp, .png, .svg or .pdf by its\n"
+    "                      extension), default size 1000x600\n"
+    "  --size WxH          picture size in pixels (of the vector drawing's page at 96 DPI)\n"
+    "  --scale N           1 or 2: a .bmp or .png picture of N times the size's pixels, the same\n"
+    "                      layout (default 1)\n"
     "  --no-bounds         draw without the confidence / error band\n"
     "  --decimal-comma, --decimal-point\n"
     "                      the decimal separator to read and write numbers with (default: the locale's)\n"
@@ -109,6 +113,7 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
     std::vector<std::string> files;
     std::optional<std::string> image;
     std::optional<std::string> size;
+    std::optional<int> scale;
     std::optional<int> plot;
     bool noBounds = false;
     ArgumentReader reader(arguments);
@@ -156,8 +161,16 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
             options.decimalSeparator = separator;
         } else if (option == "--report") {
             SetOnce(options.reportFile, reader.Value(option, attached), option);
+        } else if (option == "--csv") {
+            SetOnce(options.csvFile, reader.Value(option, attached), option);
         } else if (option == "--image") {
             SetOnce(image, reader.Value(option, attached), option);
+        } else if (option == "--scale") {
+            const std::string value = reader.Value(option, attached);
+            const std::optional<int> factor = WholeNumber(value, 1, 2);
+            if (!factor)
+                throw UsageError("--scale: '" + value + "' is neither 1 nor 2");
+            SetOnce(scale, *factor, option);
         } else if (option == "--size") {
             SetOnce(size, reader.Value(option, attached), option);
         } else if (option == "--plot") {
@@ -186,6 +199,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
             throw UsageError("--image needs --plot N");
         if (size)
             throw UsageError("--size needs --plot N");
+        if (scale)
+            throw UsageError("--scale needs --plot N");
         if (noBounds)
             throw UsageError("--no-bounds needs --plot N");
         return options;
@@ -193,9 +208,13 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
     options.plotFormula = plot;
     if (!image)
         throw UsageError("--plot needs --image FILE");
-    if (!EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
-        throw UsageError("--image: '" + *image + "' ends neither in .bmp nor in .png");
+    const bool raster = EndsWithNoCase(*image, ".bmp") || EndsWithNoCase(*image, ".png");
+    if (!raster && !EndsWithNoCase(*image, ".svg") && !EndsWithNoCase(*image, ".pdf"))
+        throw UsageError("--image: '" + *image + "' ends in none of .bmp, .png, .svg, .pdf");
+    if (scale && *scale != 1 && !raster)
+        throw UsageError("--scale: a drawing ('" + *image + "') has no pixels to multiply");
     options.imageFile = *image;
+    options.imageScale = scale.value_or(1);
     if (size) {
         const std::size_t x = size->find_first_of("xX");
         const std::optional<int> width =
@@ -207,6 +226,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
         options.imageWidth = *width;
         options.imageHeight = *height;
     }
+    if (std::max(options.imageWidth, options.imageHeight) * options.imageScale > kMaxImageSide)
+        throw UsageError("--scale: a picture of more than " + std::to_string(kMaxImageSide) + " pixels a side");
     options.showBounds = !noBounds;
     return options;
 }

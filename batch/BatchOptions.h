@@ -4,8 +4,8 @@
 //   fitrex-batch [OPTIONS] DATAFILE
 //
 // Without an option that asks for an output, the results report goes to standard output;
-// --json, --compare, --report and --plot each ask for their own output instead (and may be
-// combined, except --json with --compare: both print to standard output). --refine N adds the
+// --json, --compare, --report, --csv and --plot each ask for their own output instead (and may
+// be combined, except --json with --compare: both print to standard output). --refine N adds the
 // refinement in y of formula N to --json or --compare.
 // An option's value follows it as the next argument or after "=" (--report=out.rtf); "--"
 // ends the options, so that a data file may be named like one.
@@ -35,16 +35,18 @@ struct BatchOptions {
     bool compare = false;                  // --compare: the comparison of the formulas as text
     std::optional<int> refineFormula;      // --refine N: 1..21, with --json or --compare
     std::optional<std::string> reportFile; // --report FILE
+    std::optional<std::string> csvFile;    // --csv FILE: the results table
     std::optional<int> plotFormula;        // --plot N: 1..21 (any of them for autocorrelation)
-    std::string imageFile;                 // --image FILE, .bmp or .png
+    std::string imageFile;                 // --image FILE, .bmp, .png, .svg or .pdf
     int imageWidth = kDefaultImageWidth;   // --size WxH
     int imageHeight = kDefaultImageHeight;
+    int imageScale = 1;                    // --scale N: 1 or 2, BMP and PNG only
     bool showBounds = true;                // false with --no-bounds
     // --decimal-comma or --decimal-point; without either, the locale's.
     std::optional<char> decimalSeparator;
 
     // The report goes to standard output only when no other output was asked for.
-    bool PrintsReport() const { return !json && !compare && !reportFile && !plotFormula; }
+    bool PrintsReport() const { return !json && !compare && !reportFile && !csvFile && !plotFormula; }
 };
 
 // The arguments after the program's name. -h or --help anywhere before "--" asks for the

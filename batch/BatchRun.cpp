@@ -19,6 +19,7 @@
 #include "model/CalculationRun.h"
 #include "model/CellStore.h"
 #include "model/ComparisonTable.h"
+#include "model/CsvFile.h"
 #include "model/CurvePlot.h"
 #include "model/DataFile.h"
 #include "model/FormulaComparison.h"
@@ -65,6 +66,18 @@ bool WriteReportFile(const std::string& path, const TWorkspace& ws, const Result
     return true;
 }
 
+// "Сохранить таблицу в CSV…" of the results window's context menu, without its dialog.
+bool WriteResultsCsv(const std::string& path, const ResultsTable& table, BatchMessages& messages)
+{
+    try {
+        WriteCsvFile(path, ResultsBlock(table, 0, table.rowCount - 1));
+    } catch (const Error& e) {
+        messages.ShowError(e.what());
+        return false;
+    }
+    return true;
+}
+
 // "График" of the results window, then the plot window: its opening on a fresh surface, the
 // drawing of its first timer tick, and "Сохранить" without its dialog.
 bool WritePicture(TWorkspace& ws, const ResultsTable& table, const BatchOptions& options, BatchMessages& messages)
@@ -81,7 +94,7 @@ bool WritePicture(TWorkspace& ws, const ResultsTable& table, const BatchOptions&
     try {
         TCurvePlot().Draw(ws, surface);
         // A drawing that failed part-way is not saved: the picture would pass for a whole one.
-        SavePlotPicture(surface.Image(), options.imageFile);
+        SavePlotPicture(surface, options.imageFile, options.imageScale);
     } catch (const Error& e) {
         messages.ShowError(e.what());
         return false;
@@ -172,6 +185,8 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     }
 
     if (made && options.reportFile && !WriteReportFile(*options.reportFile, *ws, table, date, messages))
+        status = kBatchStopped;
+    if (made && options.csvFile && !WriteResultsCsv(*options.csvFile, table, messages))
         status = kBatchStopped;
     if (made && options.plotFormula && !WritePicture(*ws, table, options, messages))
         status = kBatchStopped;

@@ -40,6 +40,7 @@
 #include "model/ModelKinds.h"
 #include "model/PlotCanvas.h"
 #include "model/PlotOpening.h"
+#include "model/PlotPicture.h"
 #include "model/Report.h"
 #include "model/ResultsTable.h"
 #include "model/SystemLocale.h"
@@ -69,7 +70,10 @@ public:
     void ShowError(const std::string& text) override { Fail(text); }
     bool AskYesNo(const std::string& question) override { Fail(question); }
     std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override { return answer; }
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override { return answer; }
+    std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override
+    {
+        return SaveFileChoice{answer, InitialOptionStates(request)};
+    }
     int ShowModal(QDialog& dialog) override
     {
         dialog.show();
@@ -262,12 +266,10 @@ BENCHMARK(BM_RefineInY)->Arg(6)->Arg(14)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ FuncSee
 
-// The plot of 1000 points at 1920 x 1080 with its band: the surface's opening and one drawing,
-// for a straight line (formula 1), a curve through a square root (13), the cubic (21) and the
-// autocorrelation function (996 lags).
-void BM_FuncSee(benchmark::State& state)
+// A workspace after a run on 1000 rows of typical data, ready for the plot of a formula (0: the
+// autocorrelation function).
+std::unique_ptr<TWorkspace> PlotWorkspace(int formula)
 {
-    const int formula = static_cast<int>(state.range(0));
     const int model = formula == 0 ? 4 : 1;
     auto ws = std::make_unique<TWorkspace>();
     ws->ModelKind = model;
@@ -279,6 +281,19 @@ void BM_FuncSee(benchmark::State& state)
         .Execute();
     ws->FormulaNo = model == 1 ? formula : 1;
     ws->ShowBounds = true;
+    return ws;
+}
+
+std::string PlotLabel(int formula) { return formula != 0 ? "formula " + std::to_string(formula) : "autocorrelation"; }
+
+// The plot of 1000 points at 1920 x 1080 with its band: the surface's opening and one drawing,
+// for a straight line (formula 1), a curve through a square root (13), the cubic (21) and the
+// autocorrelation function (996 lags); with `ratio` 2, also its picture at a screen's device
+// pixel ratio 2, which the plot window paints after each drawing there.
+void PlotAtRatio(benchmark::State& state, qreal ratio)
+{
+    const int formula = static_cast<int>(state.range(0));
+    const auto ws = PlotWorkspace(formula);
     TPlotCanvas surface(1920, 1080);
     TPlotOpening opening;
     TCurvePlot plot;
@@ -286,11 +301,14 @@ void BM_FuncSee(benchmark::State& state)
         ws->FormulaTextReady = false;
         opening.Apply(*ws, surface);
         plot.Draw(*ws, surface);
+        benchmark::DoNotOptimize(surface.ImageAt(ratio).constBits());
     }
-    benchmark::DoNotOptimize(surface.Image().constBits());
-    state.SetLabel(model == 1 ? "formula " + std::to_string(formula) : "autocorrelation");
+    state.SetLabel(PlotLabel(formula));
 }
+void BM_FuncSee(benchmark::State& state) { PlotAtRatio(state, 1); }
 BENCHMARK(BM_FuncSee)->Arg(1)->Arg(13)->Arg(21)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_FuncSeeAtRatio2(benchmark::State& state) { PlotAtRatio(state, 2); }
+BENCHMARK(BM_FuncSeeAtRatio2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ files
 
@@ -323,6 +341,33 @@ void BM_SaveDataFile(benchmark::State& state)
         program.Form().SpeedButton2->click();
 }
 BENCHMARK(BM_SaveDataFile)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// "Сохранить" of the plot window at 1920 x 1080 after the plot of formula 1 on 1000 points: PNG
+// at its own size and at "×2", SVG and PDF (encoded and saved atomically).
+void BM_SavePicture(benchmark::State& state)
+{
+    struct Kind {
+        const char* name;
+        int scale;
+        const char* label;
+    };
+    static const Kind kKinds[] = {{"plot.png", 1, "PNG"}, {"plot.png", 2, "PNG x2"}, {"plot.svg", 1, "SVG"},
+                                  {"plot.pdf", 1, "PDF"}};
+    const Kind& kind = kKinds[state.range(0)];
+    const auto ws = PlotWorkspace(1);
+    TPlotCanvas surface(1920, 1080);
+    TPlotOpening().Apply(*ws, surface);
+    TCurvePlot().Draw(*ws, surface);
+    const BenchFolder folder;
+    const std::string path = folder.File(kind.name);
+    for (auto _ : state) {
+        // A new drawing each time, as after "Редактировать": no picture kept from the last save.
+        surface.DrawPoint(kPlotBlack, surface.Xmin(), surface.Ymin());
+        SavePlotPicture(surface, path, kind.scale);
+    }
+    state.SetLabel(kind.label);
+}
+BENCHMARK(BM_SavePicture)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // "Прочитать" of a 1000-row file into the data entry window: the reading and the table.
 void BM_ReadDataFile(benchmark::State& state)

@@ -1,7 +1,8 @@
 // fitrex-batch end to end, in-process: a data file's bytes (all but the last two) through
 // RunBatch with --json; the last byte chooses the decimal separator, a plot picture (formula,
-// bounds) and a report file, the byte before it a refinement in y (--refine N) and a second
-// run with --compare. The exit status is the tool's; the standard output of --json is either
+// bounds) and a report file with the results table's CSV, the byte before it a refinement in y
+// (--refine N), the picture's format (BMP, PNG at twice the pixels, SVG, PDF) and a second run
+// with --compare. The exit status is the tool's; the standard output of --json is either
 // nothing (the run stopped before the model) or one JSON document that parses, holds a null
 // only where the comparison calls a figure undefined, carries the data file's name and row
 // count and exactly the messages shown, each a specified message or error; the comparison's
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "batch/BatchOptions.h"
@@ -166,6 +169,33 @@ bool RunTool(const BatchOptions& options, const std::string& path, std::ostrings
     return true;
 }
 
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The picture the tool wrote: a BMP or PNG of the size times the scale, an SVG drawing of the
+// size, one PDF page.
+void RequirePicture(const BatchOptions& options)
+{
+    const std::string& path = options.imageFile;
+    if (path.ends_with(".svg")) {
+        const std::string svg = FileBytes(path);
+        FUZZ_REQUIRE(svg.find("viewBox=\"0 0 " + std::to_string(kImageWidth) + " " + std::to_string(kImageHeight) + "\"") !=
+                         std::string::npos && svg.ends_with("</svg>\n"),
+                     "the tool was done and its SVG is missing or incomplete");
+    } else if (path.ends_with(".pdf")) {
+        const std::string pdf = FileBytes(path);
+        FUZZ_REQUIRE(pdf.rfind("%PDF-", 0) == 0 && pdf.find("%%EOF") != std::string::npos,
+                     "the tool was done and its PDF is missing or incomplete");
+    } else {
+        QImageReader picture(QString::fromStdString(path));
+        FUZZ_REQUIRE(picture.size() == QSize(kImageWidth, kImageHeight) * options.imageScale,
+                     "the tool was done and its picture is missing");
+    }
+}
+
 void CheckJsonRun(const BatchOptions& options, const std::string& path)
 {
     std::ostringstream out;
@@ -194,12 +224,13 @@ void CheckJsonRun(const BatchOptions& options, const std::string& path)
     FUZZ_REQUIRE(doc["messages"].toArray() == shown, "the JSON's messages are not the ones shown");
     RequireResults(doc);
 
-    if (status == kBatchDone && options.plotFormula) {
-        QImageReader picture(QString::fromStdString(options.imageFile));
-        FUZZ_REQUIRE(picture.size() == QSize(kImageWidth, kImageHeight), "the tool was done and its picture is missing");
-    }
+    if (status == kBatchDone && options.plotFormula)
+        RequirePicture(options);
     if (status == kBatchDone && options.reportFile)
         FUZZ_REQUIRE(std::filesystem::exists(*options.reportFile), "the tool was done and its report is missing");
+    if (status == kBatchDone && options.csvFile)
+        FUZZ_REQUIRE(FileBytes(*options.csvFile).rfind("\xEF\xBB\xBF", 0) == 0,
+                     "the tool was done and its CSV is missing");
 }
 
 void CheckComparisonText(BatchOptions options, const std::string& path)
@@ -208,6 +239,7 @@ void CheckComparisonText(BatchOptions options, const std::string& path)
     options.compare = true;
     options.plotFormula.reset();
     options.reportFile.reset();
+    options.csvFile.reset();
     std::ostringstream out;
     CheckedBatchMessages messages;
     int status = kBatchStopped;
@@ -235,18 +267,23 @@ int FuzzBatch(const std::uint8_t* data, std::size_t size)
     options.dataFile = path;
     options.json = true;
     options.decimalSeparator = (choice & 1) != 0 ? ',' : '.';
+    static const char* const kPictures[] = {"plot.bmp", "plot.png", "plot.svg", "plot.pdf"};
+    const unsigned picture = (more >> 6) & 3;
     if ((choice & 2) != 0) {
         options.plotFormula = 1 + static_cast<int>((choice >> 4) % 21);
-        options.imageFile = ScratchPath("plot.bmp");
+        options.imageFile = ScratchPath(kPictures[picture]);
         options.imageWidth = kImageWidth;
         options.imageHeight = kImageHeight;
+        options.imageScale = picture == 1 ? 2 : 1;
         options.showBounds = (choice & 4) != 0;
     }
-    if ((choice & 8) != 0)
+    if ((choice & 8) != 0) {
         options.reportFile = ScratchPath("report.rtf");
+        options.csvFile = ScratchPath("results.csv");
+    }
     if ((more & 1) != 0)
         options.refineFormula = 1 + static_cast<int>((more >> 2) % 21);
-    for (const std::string& written : {ScratchPath("plot.bmp"), ScratchPath("report.rtf")})
+    for (const std::string& written : {ScratchPath(kPictures[picture]), ScratchPath("report.rtf"), ScratchPath("results.csv")})
         std::remove(written.c_str());
 
     CheckJsonRun(options, path);

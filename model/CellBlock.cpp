@@ -7,8 +7,6 @@
 
 namespace fitrex {
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -17,6 +15,8 @@ std::string_view TrimBlanks(std::string_view text)
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
+
+namespace {
 
 std::vector<std::string_view> SplitLines(std::string_view text)
 {

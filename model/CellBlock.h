@@ -24,6 +24,9 @@ struct CellRange {
     bool operator==(const CellRange&) const = default;
 };
 
+// The text without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
+
 // Reads copied text as a block. Lines end with LF or CR LF; empty lines at the end (a final
 // line ending) are dropped. Cells are split by tabs when the text holds a tab (what
 // spreadsheets copy; an empty cell stays empty), else by semicolons when it holds one, else by

@@ -121,21 +121,29 @@ std::array<std::string, kComparisonColumnCount> ComparisonRow(const FormulaFigur
     return row;
 }
 
+CellBlock ComparisonBlock(const FormulaComparison& comparison, std::span<const int> order, char sep)
+{
+    CellBlock block;
+    block.emplace_back(ComparisonHeaders.begin(), ComparisonHeaders.end());
+    for (int formula : order)
+        if (IsFormulaNumber(formula)) {
+            const auto row = ComparisonRow(comparison.Of(formula), sep);
+            block.emplace_back(row.begin(), row.end());
+        }
+    return block;
+}
+
 std::string ComparisonTabText(const FormulaComparison& comparison, std::span<const int> order, char sep)
 {
     std::string text;
-    const auto line = [&text](const auto& cells) {
+    for (const auto& cells : ComparisonBlock(comparison, order, sep)) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 text += '\t';
             text += cells[c];
         }
         text += '\n';
-    };
-    line(ComparisonHeaders);
-    for (int formula : order)
-        if (IsFormulaNumber(formula))
-            line(ComparisonRow(comparison.Of(formula), sep));
+    }
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/CellBlock.h"
 #include "model/FormulaComparison.h"
 #include "model/Refinement.h"
 
@@ -40,8 +41,11 @@ inline constexpr std::string_view kUndefinedFigure = "—";
 // mark, or why the formula was excluded).
 std::array<std::string, kComparisonColumnCount> ComparisonRow(const FormulaFigures& figures, char decimalSeparator);
 
-// The heading row and the rows of the formulas in `order` (numbers 1..21), cells separated by
-// tabs and lines ended by "\n": what a spreadsheet pastes into columns.
+// The heading row and the rows of the formulas in `order` (numbers 1..21; others are left out).
+CellBlock ComparisonBlock(const FormulaComparison& comparison, std::span<const int> order, char decimalSeparator);
+
+// ComparisonBlock with cells separated by tabs and lines ended by "\n": what a spreadsheet
+// pastes into columns.
 std::string ComparisonTabText(const FormulaComparison& comparison, std::span<const int> order, char decimalSeparator);
 
 // The formulas in the order of the rank, the excluded ones after them by number: the order the

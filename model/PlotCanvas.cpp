@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,17 +28,6 @@ int T(double value)
     if (value > kFarOff)
         return kFarOff;
     return static_cast<int>(value);
-}
-
-// Dots of a dotted pen: three pixels on, three off, counted along the segment's longer axis from
-// the image's edge, so that a chain of short segments (the confidence band) keeps one rhythm.
-constexpr int kDotPeriod = 6;
-constexpr int kDotLength = 3;
-
-bool OnDot(long long majorCoordinate)
-{
-    const long long phase = ((majorCoordinate % kDotPeriod) + kDotPeriod) % kDotPeriod;
-    return phase < kDotLength;
 }
 
 constexpr int kDotsPerMeterAt96Dpi = 3780; // 96 / 0.0254
@@ -257,6 +247,34 @@ void TPlotCanvas::EnsureImage()
     image_.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
     image_.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
     image_.fill(kPlotWhite);
+    recording_.Reset(image_.size());
+}
+
+QImage TPlotCanvas::ImageAt(qreal ratio) const
+{
+    if (ratio == 1 || image_.isNull() || !(ratio > 0))
+        return image_;
+    if (denseRatio_ == ratio && denseRevision_ == recording_.Revision())
+        return dense_;
+    QImage dense(qCeil(image_.width() * ratio), qCeil(image_.height() * ratio), QImage::Format_RGB32);
+    dense.fill(kPlotWhite);
+    // The painter works in the image's own pixels, and its texts' points at the image's 96 DPI;
+    // the ratio maps them onto the denser pixels.
+    dense.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    dense.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    dense.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&dense);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        recording_.Paint(painter);
+    }
+    // A file of the denser picture prints at the image's size.
+    dense.setDotsPerMeterX(qRound(kDotsPerMeterAt96Dpi * ratio));
+    dense.setDotsPerMeterY(qRound(kDotsPerMeterAt96Dpi * ratio));
+    dense_ = dense;
+    denseRatio_ = ratio;
+    denseRevision_ = recording_.Revision();
+    return dense_;
 }
 
 void TPlotCanvas::Changed()
@@ -272,6 +290,8 @@ void TPlotCanvas::FillRect(int left, int top, int right, int bottom)
     const int y1 = std::max(top, 0);
     const int x2 = std::min(right, image_.width());
     const int y2 = std::min(bottom, image_.height());
+    if (x1 < x2 && y1 < y2)
+        recording_.AddFill(QRect(x1, y1, x2 - x1, y2 - y1), BrushColor);
     for (int y = y1; y < y2; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
         std::fill(line + x1, line + std::max(x1, x2), BrushColor);
@@ -281,6 +301,7 @@ void TPlotCanvas::FillRect(int left, int top, int right, int bottom)
 void TPlotCanvas::Clear()
 {
     image_ = QImage();
+    recording_.Reset(QSize());
     Pen.Color = kPlotWhite;
     BrushColor = kPlotWhite;
     FillRect(0, 0, width_, height_);
@@ -317,6 +338,7 @@ void TPlotCanvas::SetPixel(int x, int y, QRgb color)
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
         return;
     reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color;
+    recording_.AddPixel(QPoint(x, y), color);
 }
 
 void TPlotCanvas::Segment(QPoint from, QPoint to)
@@ -332,39 +354,20 @@ void TPlotCanvas::Segment(QPoint from, QPoint to)
 
 void TPlotCanvas::ThinSegment(QPoint from, QPoint to)
 {
-    const long long dx = static_cast<long long>(to.x()) - from.x();
-    const long long dy = static_cast<long long>(to.y()) - from.y();
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const long long steps = std::max(std::llabs(dx), std::llabs(dy)); // pixels 0 .. steps-1
-    const long long majorStart = xMajor ? from.x() : from.y();
-    const long long majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
-    const long long majorSize = xMajor ? image_.width() : image_.height();
-    const long long minorStart = xMajor ? from.y() : from.x();
-    const long long minorDelta = xMajor ? dy : dx;
-    const long long minorSize = xMajor ? image_.height() : image_.width();
-
-    // Only the steps whose coordinate along the longer axis lies on the image are visited, so
-    // a segment reaching far off the image costs no more than one across it.
-    long long first = 0;
-    long long last = steps - 1;
-    if (majorStep > 0) {
-        first = std::max(first, -majorStart);
-        last = std::min(last, majorSize - 1 - majorStart);
-    } else {
-        first = std::max(first, majorStart - (majorSize - 1));
-        last = std::min(last, majorStart);
-    }
+    const fitrex::SegmentSteps steps(from, to, image_.size());
+    if (steps.first > steps.last)
+        return;
+    const long long minorSize = steps.xMajor ? image_.height() : image_.width();
     const bool dotted = Pen.Style == TPenStyle::psDot;
-    for (long long i = first; i <= last; ++i) {
-        const long long major = majorStart + majorStep * i;
-        // i * |minorDelta| / steps rounded to the nearest whole pixel, halves away from the start.
-        const long long offset = (2 * i * std::llabs(minorDelta) + steps) / (2 * steps);
-        const long long minor = minorStart + (minorDelta < 0 ? -offset : offset);
+    recording_.AddThinSegment(from, to, Pen.Color, dotted, BrushColor);
+    for (long long i = steps.first; i <= steps.last; ++i) {
+        const long long major = steps.Major(i);
+        const long long minor = steps.Minor(i);
         if (minor < 0 || minor >= minorSize)
             continue;
-        const QRgb color = !dotted || OnDot(major) ? Pen.Color : BrushColor;
-        const int x = static_cast<int>(xMajor ? major : minor);
-        const int y = static_cast<int>(xMajor ? minor : major);
+        const QRgb color = !dotted || fitrex::SegmentSteps::OnDot(major) ? Pen.Color : BrushColor;
+        const int x = static_cast<int>(steps.xMajor ? major : minor);
+        const int y = static_cast<int>(steps.xMajor ? minor : major);
         reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color;
     }
 }
@@ -396,7 +399,10 @@ void TPlotCanvas::WideSegment(QPoint from, QPoint to)
     painter.setRenderHint(QPainter::Antialiasing, false);
     // A wide pen draws solid, with round ends that join the short segments of a curve smoothly.
     painter.setPen(QPen(QColor::fromRgb(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(x0 + t0 * dx, y0 + t0 * dy), QPointF(x0 + t1 * dx, y0 + t1 * dy));
+    const QPointF start(x0 + t0 * dx, y0 + t0 * dy);
+    const QPointF end(x0 + t1 * dx, y0 + t1 * dy);
+    painter.drawLine(start, end);
+    recording_.AddWideSegment(start, end, Pen.Color, Pen.Width);
 }
 
 void TPlotCanvas::Polyline(std::initializer_list<QPoint> points)
@@ -421,6 +427,7 @@ void TPlotCanvas::Circle(int x1, int y1, int x2, int y2)
     // Qt outlines one pixel more than the rectangle's width and height: a rectangle one
     // smaller covers exactly the box without its right column and bottom row.
     painter.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    recording_.AddCircle(QRect(x1, y1, x2 - x1, y2 - y1), Pen.Color, std::max(1, Pen.Width), BrushColor);
 }
 
 void TPlotCanvas::TextOut(int x, int y, std::string_view text)
@@ -450,6 +457,8 @@ void TPlotCanvas::TextOut(int x, int y, std::string_view text)
     painter.fillRect(cell, QColor::fromRgb(BrushColor));
     painter.setPen(QColor::fromRgb(kPlotBlack));
     painter.drawText(QPoint(x, y + metrics.ascent()), s);
+    recording_.AddText(cell, metrics.ascent(), s, {font.family(), Font.Bold, Font.Italic, font.pointSize()},
+                       BrushColor);
 }
 
 // ---------------------------------------------------------------------------------- background
@@ -631,12 +640,19 @@ void TPlotCanvas::DrawPoint(QRgb color, double x, double y)
 void TPlotCanvas::DrawMarker(int x, int y, QRgb color)
 {
     switch (PointStyle_) {
-    case TPointStyle::dtPoint:
-        Circle(x - 3, y - 3, x + 3, y + 3);
-        Circle(x - 2, y - 2, x + 2, y + 2);
-        Circle(x - 1, y - 1, x + 1, y + 1);
-        SetPixel(x, y, color);
+    case TPointStyle::dtPoint: {
+        // Three nested circles and the middle pixel cover the outer circle's box: a solid dot
+        // about the pixel's top-left corner, which the recording keeps as one disc.
+        {
+            const fitrex::PlotRecording::Hold one(recording_);
+            Circle(x - 3, y - 3, x + 3, y + 3);
+            Circle(x - 2, y - 2, x + 2, y + 2);
+            Circle(x - 1, y - 1, x + 1, y + 1);
+            SetPixel(x, y, color);
+        }
+        recording_.AddDisc(QPointF(x, y), 3 + (std::max(1, Pen.Width) - 1) / 2.0, color);
         break;
+    }
     case TPointStyle::dtPixel:
         SetPixel(x, y, color);
         break;

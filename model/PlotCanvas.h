@@ -5,9 +5,14 @@
 // there until the image is cleared.
 //
 // The plot window's surface widget owns one of these: it reports its size (SetControlSize),
-// shows Image() scaled to itself, asks for an update when OnImageChanged fires, and after its
-// first repaint calls FinishFirstPaint. The batch tool uses the class alone. Texts need a
-// QGuiApplication (fonts); nothing here needs a widget.
+// shows Image() scaled to itself (ImageAt its device pixel ratio on a high-density screen),
+// asks for an update when OnImageChanged fires, and after its first repaint calls
+// FinishFirstPaint. The batch tool uses the class alone. Texts need a QGuiApplication (fonts);
+// nothing here needs a widget.
+//
+// Beside the image the surface keeps a recording of every primitive drawn into it since the
+// image was made (PlotRecording.h), so that the same picture can be painted at another density
+// or as a vector drawing (PlotPicture.h) in the same layout.
 //
 // W and H below are the control's size (SetControlSize), not the image's: the image gets that
 // size whenever it is made anew (Clear), and keeps its old size after a resize until then.
@@ -34,6 +39,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "model/PlotRecording.h"
 
 // Page layouts of the background (ordinal values as stored in forms).
 enum class TGrStyle { grFunction = 0, grFrame = 1, grMap = 2, grSpace = 3, grline = 4 };
@@ -174,6 +181,13 @@ public:
 
     // The image (Format_RGB32, 96 DPI); null only for a control of zero width or height.
     const QImage& Image() const { return image_; }
+    // The picture at `ratio` device pixels per pixel of the image: at 1 the image itself; at
+    // any other ratio the recording painted with smooth lines and texts into an image of ratio
+    // times the size, which carries that device pixel ratio and ratio times the density. The
+    // last one made is kept until the next drawing.
+    QImage ImageAt(qreal ratio) const;
+    // Everything drawn into the image since it was made.
+    const fitrex::PlotRecording& Recording() const { return recording_; }
 
     // Called after every operation that changed the image (the widget schedules a repaint).
     std::function<void()> OnImageChanged;
@@ -203,6 +217,11 @@ private:
     int width_ = 0;
     int height_ = 0;
     QImage image_;
+    fitrex::PlotRecording recording_;
+    // The last ImageAt at a ratio other than 1, and the recording's revision it shows.
+    mutable QImage dense_;
+    mutable qreal denseRatio_ = 0;
+    mutable unsigned long long denseRevision_ = 0;
 
     double Xmax_ = 100;
     double Xmin_ = 0;

@@ -22,6 +22,7 @@
 
 #include "model/ComparisonPlot.h"
 #include "model/ComparisonTable.h"
+#include "model/CsvFile.h"
 #include "model/QtText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/EventGuard.h"
@@ -277,6 +278,21 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     buttons->addWidget(CloseButton);
     outer->addLayout(buttons);
 
+    // The table's context menu: copying, and the table as a CSV file; the plot's: its picture.
+    auto* copyEntry = new QAction(ToQString("Копировать таблицу\tCtrl+C"), Table);
+    copyEntry->setObjectName(QStringLiteral("CopyTableAction"));
+    connect(copyEntry, &QAction::triggered, this, [this] { CopyTable(); });
+    auto* csvEntry = new QAction(ToQString("Сохранить таблицу в CSV…"), Table);
+    csvEntry->setObjectName(QStringLiteral("SaveCsvAction"));
+    connect(csvEntry, &QAction::triggered, this, [this] { SaveTableCsv(); });
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Table->addActions({copyEntry, csvEntry});
+    auto* pictureEntry = new QAction(ToQString("Сохранить рисунок…"), Plot);
+    pictureEntry->setObjectName(QStringLiteral("SavePictureAction"));
+    connect(pictureEntry, &QAction::triggered, this, [this] { SavePicture(); });
+    Plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Plot->addAction(pictureEntry);
+
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, [this] { CopyTable(); });
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyTable(); });
@@ -415,6 +431,27 @@ void FormulaComparisonWindow::CopyTable()
     RunGuarded(ui_, [this] {
         const std::vector<int> order = ShownOrder();
         QApplication::clipboard()->setText(Q(ComparisonTabText(comparison_, order, Separator())));
+    });
+}
+
+void FormulaComparisonWindow::SaveTableCsv()
+{
+    RunGuarded(ui_, [this] {
+        const std::optional<std::string> path = ui_.AskSaveFileName({"", ws_.ArrayName + "_c", {kCsvFilter}, "csv"});
+        if (path)
+            WriteCsvFile(*path, ComparisonBlock(comparison_, ShownOrder(), Separator()));
+    });
+}
+
+void FormulaComparisonWindow::SavePicture()
+{
+    RunGuarded(ui_, [this] {
+        const int formula = SelectedFormula();
+        if (formula == 0)
+            return;
+        // "_g6" for the curve of formula 6, "_r6" for its residuals.
+        const std::string name = ws_.ArrayName + (CurveView->isChecked() ? "_g" : "_r") + std::to_string(formula);
+        SavePictureWithDialog(ui_, Plot->Surface(), name, saveDoubled_);
     });
 }
 

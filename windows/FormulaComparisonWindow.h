@@ -9,11 +9,12 @@
 // The window shows one row per formula (rank by AICc, SSE, S, R², adjusted R², AICc, ΔAICc, the
 // results table's r, and why a formula was excluded), sortable by any column, the best by AICc
 // marked; Ctrl+C (or "Копировать таблицу") copies the table as tab-separated text in the order
-// shown. Below it, for the selected formula: a plot of its residuals y - ŷ against x with the
+// shown, and the table's context menu saves it as a CSV file. Below it, for the selected formula: a plot of its residuals y - ŷ against x with the
 // zero line, or of its curve over the data; its coefficients with their standard errors and
 // 95 % intervals from the linearised fit; and "Уточнить в Y", the least-squares fit in y from
 // those coefficients, whose result stands beside them and whose curve and residuals are drawn
-// in red. A refinement that cannot converge shows its message and changes nothing.
+// in red. A refinement that cannot converge shows its message and changes nothing. The plot's
+// context menu saves its picture (BMP, PNG, SVG, PDF).
 //
 // Each opening measures the workspace's results afresh and drops the refinements of the
 // previous opening. Nothing here writes to the workspace.
@@ -61,6 +62,11 @@ public:
     void SelectFormula(int formula);
     // Ctrl+C and "Копировать таблицу": the table as shown, tab-separated, to the clipboard.
     void CopyTable();
+    // "Сохранить таблицу в CSV…" (the table's context menu): the table as shown, as a CSV file.
+    void SaveTableCsv();
+    // "Сохранить рисунок…" (the plot's context menu): the plot as shown, in the picture save
+    // dialog's formats (model/PlotPicture.h).
+    void SavePicture();
     // "Уточнить в Y" for the selected formula.
     void RefineSelected();
     // The plot of the selected formula in the chosen view.
@@ -99,6 +105,8 @@ private:
     const TWorkspace& ws_;
     FormulaComparison comparison_;
     std::map<int, RefinementResult> refinements_;
+    // The picture save dialog's "×2" as the user left it last.
+    bool saveDoubled_ = false;
 };
 
 } // namespace fitrex

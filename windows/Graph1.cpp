@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "model/PlotPicture.h"
 #include "model/QtText.h"
 #include "windows/ButtonKeys.h"
 #include "windows/EventGuard.h"
@@ -179,14 +178,8 @@ void TForm3::SpeedButton1Click()
 void TForm3::SpeedButton2Click()
 {
     fitrex::RunGuarded(ui_, [this] {
-        fitrex::FileDialogRequest request;
-        request.proposedName = (CurrentArrayName ? CurrentArrayName() : ws_.ArrayName) + "_g";
-        request.filters = {"Bitmaps (*.bmp)", "PNG (*.png)"};
-        request.defaultExtension = "bmp";
-        const std::optional<std::string> path = ui_.AskSaveFileName(request);
-        if (!path)
-            return;
-        fitrex::SavePlotPicture(GrFunction1->Surface().Image(), *path);
+        const std::string name = (CurrentArrayName ? CurrentArrayName() : ws_.ArrayName) + "_g";
+        fitrex::SavePictureWithDialog(ui_, GrFunction1->Surface(), name, SaveDoubled);
     });
 }
 

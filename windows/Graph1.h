@@ -1,7 +1,8 @@
 #pragma once
 // The plot window: the curve of the formula chosen in the results window (regression) or the
 // autocorrelation function, drawn on the plot surface GrFunction1 by FuncSee; "Редактировать"
-// opens the settings dialog and redraws, "Сохранить" saves the picture, "Закрыть" closes.
+// opens the settings dialog and redraws, "Сохранить" saves the picture (BMP or PNG, optionally
+// at twice the pixel size, SVG or PDF: model/PlotPicture.h), "Закрыть" closes.
 //
 //   Form3 = new TForm3(ui, Workspace);          // once at start-up
 //   Form3->SettingsWindow = Form4;              // "Редактировать" opens it
@@ -56,6 +57,8 @@ public:
 
     // True once the drawing after the latest opening has been started.
     bool PlotDrawn = false;
+    // The save dialog's "×2" as the user left it last (BMP and PNG at twice the pixel size).
+    bool SaveDoubled = false;
 
     QFrame* Panel1 = nullptr; // top band with the buttons
     QFrame* Panel2 = nullptr; // holds the surface; its cursor shows the wait

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "model/PlotPicture.h"
+#include "model/UiServices.h"
+
 namespace {
 
 // The size a control has before its parent lays it out.
@@ -33,13 +36,29 @@ void TGrFunction::paintEvent(QPaintEvent*)
         QPainter painter(this);
         // Scaled pixel by pixel: the picture holds only black and white.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // On a high-density screen the picture is painted anew at the screen's density, in the
+        // same layout: sharp lines and texts instead of the image's pixels blown up.
+        const qreal ratio = devicePixelRatioF();
         if (surface_.Image().isNull())
             painter.fillRect(rect(), Qt::white);
         else
-            painter.drawImage(rect(), surface_.Image());
+            painter.drawImage(rect(), ratio > 1 ? surface_.ImageAt(ratio) : surface_.Image());
     }
     // The first repaint replaces the image made at creation by one of the control's size now;
     // the change asks for the repaint that shows it.
     if (surface_.FirstPaintPending())
         surface_.FinishFirstPaint();
 }
+
+namespace fitrex {
+
+void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled)
+{
+    const std::optional<SaveFileChoice> choice = ui.AskSaveFile(PictureSaveRequest(name, doubled));
+    if (!choice)
+        return;
+    doubled = !choice->options.empty() && choice->options.front();
+    SavePlotPicture(surface, choice->path, doubled ? 2 : 1);
+}
+
+} // namespace fitrex

@@ -7,8 +7,11 @@
 // Creation makes a white image of the control's initial size. The first repaint shows that
 // image and then prepares it anew at the control's size then: the background (SetcaShow) or a
 // blank image. Later repaints only show the image; after a resize the old image is shown
-// stretched (without smoothing) until the surface is cleared.
+// stretched (without smoothing) until the surface is cleared. On a screen with a device pixel
+// ratio above 1 the control shows the surface's picture painted at that ratio (ImageAt): the
+// layout stays in the control's own pixels, lines and texts are as sharp as the screen.
 #include <QWidget>
+#include <string>
 
 #include "model/PlotCanvas.h"
 
@@ -30,3 +33,12 @@ protected:
 private:
     TPlotCanvas surface_;
 };
+
+namespace fitrex {
+class UiServices;
+
+// "Сохранить" of a plot: the picture save dialog (model/PlotPicture.h) proposing `name`, its
+// "×2" ticked as `doubled` (the user's last choice, which this updates), then the save. A
+// failed save throws FileError for the caller's error guard.
+void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled);
+} // namespace fitrex

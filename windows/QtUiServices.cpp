@@ -1,12 +1,16 @@
 #include "windows/QtUiServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
+#include <vector>
 
 #include "model/QtText.h"
 
@@ -26,7 +30,8 @@ QWidget* Owner(QWidget* fallback)
     return fallback;
 }
 
-std::optional<std::string> AskFileName(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+// The chosen path, and the states of the request's options (check boxes under the file type).
+std::optional<SaveFileChoice> AskFile(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
@@ -52,6 +57,26 @@ std::optional<std::string> AskFileName(QWidget* parent, const FileDialogRequest&
                 dialog.setDefaultSuffix(match.captured(1));
         });
     }
+    // Options need Qt's own dialog: a platform's dialog takes no widgets of ours.
+    std::vector<QCheckBox*> options;
+    if (!request.options.empty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+        auto* row = new QHBoxLayout;
+        for (const FileDialogOption& option : request.options) {
+            auto* box = new QCheckBox(ToQString(option.text), &dialog);
+            box->setObjectName(QStringLiteral("FileDialogOption"));
+            box->setToolTip(ToQString(option.toolTip));
+            box->setChecked(option.checked);
+            row->addWidget(box);
+            options.push_back(box);
+        }
+        row->addStretch(1);
+        if (grid != nullptr)
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+        else if (dialog.layout() != nullptr)
+            dialog.layout()->addItem(row);
+    }
     if (!request.proposedName.empty())
         dialog.selectFile(ToQString(request.proposedName));
     if (dialog.exec() != QDialog::Accepted)
@@ -59,7 +84,10 @@ std::optional<std::string> AskFileName(QWidget* parent, const FileDialogRequest&
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
-    return chosen.front().toStdString();
+    SaveFileChoice choice{chosen.front().toStdString(), {}};
+    for (const QCheckBox* box : options)
+        choice.options.push_back(box->isChecked());
+    return choice;
 }
 
 } // namespace
@@ -94,12 +122,15 @@ bool QtUiServices::AskYesNo(const std::string& question)
 
 std::optional<std::string> QtUiServices::AskOpenFileName(const FileDialogRequest& request)
 {
-    return AskFileName(Owner(parent_), request, QFileDialog::AcceptOpen);
+    std::optional<SaveFileChoice> choice = AskFile(Owner(parent_), request, QFileDialog::AcceptOpen);
+    if (!choice)
+        return std::nullopt;
+    return std::move(choice->path);
 }
 
-std::optional<std::string> QtUiServices::AskSaveFileName(const FileDialogRequest& request)
+std::optional<SaveFileChoice> QtUiServices::AskSaveFile(const FileDialogRequest& request)
 {
-    return AskFileName(Owner(parent_), request, QFileDialog::AcceptSave);
+    return AskFile(Owner(parent_), request, QFileDialog::AcceptSave);
 }
 
 int QtUiServices::ShowModal(QDialog& dialog) { return dialog.exec(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's WindowServices: Qt message boxes and questions (titled with the application's
 // name, centred over the window the user is looking at), the application's error box, Qt file
-// dialogs and QDialog::exec.
+// dialogs and QDialog::exec. A save dialog with options is Qt's own, with a check box for each
+// under the file type.
 #include "windows/WindowServices.h"
 
 class QWidget;
@@ -18,7 +19,7 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+    std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override;
     int ShowModal(QDialog& dialog) override;
 
 private:

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "model/CsvFile.h"
 #include "model/QtText.h"
 #include "model/Report.h"
 #include "model/SystemLocale.h"
@@ -154,10 +155,13 @@ TForm2::TForm2(fitrex::WindowServices& ui, TWorkspace& workspace, QWidget* paren
     auto* copyTable = new QAction(ToQString("Копировать таблицу\tCtrl+Shift+C"), StringGrid1);
     copyTable->setObjectName(QStringLiteral("CopyTableAction"));
     connect(copyTable, &QAction::triggered, this, [this] { CopyResults(true); });
-    StringGrid1->addActions({copyRow, copyTable});
+    auto* saveCsv = new QAction(ToQString("Сохранить таблицу в CSV…"), StringGrid1);
+    saveCsv->setObjectName(QStringLiteral("SaveCsvAction"));
+    connect(saveCsv, &QAction::triggered, this, [this] { SaveResultsCsv(); });
+    StringGrid1->addActions({copyRow, copyTable, saveCsv});
     // The same menu on the formulas' labels.
     StringGrid1->verticalHeader()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    StringGrid1->verticalHeader()->addActions({copyRow, copyTable});
+    StringGrid1->verticalHeader()->addActions({copyRow, copyTable, saveCsv});
     ComparisonEntry = fitrex::AddComparisonEntry(*StringGrid1, [this] { OpenFormulaComparison(); });
     StringGrid1->verticalHeader()->addAction(ComparisonEntry);
     fitrex::EnterPressesFocusedButton(this);
@@ -303,6 +307,17 @@ void TForm2::CopyResults(bool wholeTable)
                                                    : fitrex::ResultsBlock(table_, row, row);
         if (!block.empty())
             QGuiApplication::clipboard()->setText(ToQString(fitrex::WriteCellBlock(block)));
+    });
+}
+
+void TForm2::SaveResultsCsv()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        const std::string name = ArrayNameText ? ArrayNameText() : ws_.ArrayName;
+        const std::optional<std::string> path =
+            ui_.AskSaveFileName({"", name + "_f", {fitrex::kCsvFilter}, "csv"});
+        if (path)
+            fitrex::WriteCsvFile(*path, fitrex::ResultsBlock(table_, 0, table_.rowCount - 1));
     });
 }
 

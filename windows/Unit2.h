@@ -66,6 +66,9 @@ public:
     // Puts the selected row (Ctrl+C) or the whole table with its headings (Ctrl+Shift+C, and
     // the table's context menu) on the clipboard as tab-separated lines of the shown texts.
     void CopyResults(bool wholeTable);
+    // "Сохранить таблицу в CSV…" (the table's context menu): the table with its headings as
+    // shown, as a CSV file for a spreadsheet (model/CsvFile.h).
+    void SaveResultsCsv();
 
     // The table as last filled (the same texts the grid shows).
     const fitrex::ResultsTable& Table() const { return table_; }

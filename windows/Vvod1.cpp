@@ -1,5 +1,6 @@
 #include "windows/Vvod1.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include "core/NumberText.h"
 #include "model/CalculationRun.h"
 #include "model/CellBlock.h"
+#include "model/CsvFile.h"
 #include "model/DataFile.h"
 #include "model/DataTable.h"
 #include "model/ModelKinds.h"
@@ -189,6 +191,11 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     connect(SpeedButton9, &QPushButton::clicked, this, [this] { SpeedButton9Click(); });
     connect(StringGrid1, &fitrex::TextGrid::PasteRequested, this, [this] { PasteIntoTable(); });
     connect(StringGrid1, &fitrex::TextGrid::CopyRequested, this, [this](bool) { CopyTableCells(); });
+    auto* saveCsv = new QAction(ToQString("Сохранить таблицу в CSV…"), StringGrid1);
+    saveCsv->setObjectName(QStringLiteral("SaveCsvAction"));
+    connect(saveCsv, &QAction::triggered, this, [this] { SaveTableCsv(); });
+    StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    StringGrid1->addAction(saveCsv);
     fitrex::EnterPressesFocusedButton(this);
 
     fitrex::DecimalSeparatorFilter::InstallOn(this, [this] { return ws_.DecimalComma; });
@@ -530,6 +537,21 @@ void TForm1::PasteIntoTable()
         const std::optional<std::string> question = fitrex::ShortPasteQuestion(paste, SpinEdit1->value());
         if (question && ui_.AskYesNo(*question))
             ApplyRowCount(paste.target.lastRow);
+    });
+}
+
+void TForm1::SaveTableCsv()
+{
+    fitrex::RunGuarded(ui_, [this] {
+        StringGrid1->CommitEdit();
+        const std::optional<std::string> path =
+            ui_.AskSaveFileName({"", Edit1->text().toStdString(), {fitrex::kCsvFilter}, "csv"});
+        if (!path)
+            return;
+        // The headings and the rows the grid shows, in the model's columns (Y, then X1...),
+        // without the row numbers: a spreadsheet numbers its rows itself.
+        const fitrex::CellRange shown{1, 0, StringGrid1->ColCount() - 1, StringGrid1->RowCount() - 1};
+        fitrex::WriteCsvFile(*path, fitrex::CopyCells(StringGrid1->Store(), shown));
     });
 }
 

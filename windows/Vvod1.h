@@ -100,6 +100,9 @@ public:
     void PasteIntoTable();
     // Ctrl+C in the table: copies the selected cells as tab-separated lines.
     void CopyTableCells();
+    // "Сохранить таблицу в CSV…" (the table's context menu): the headings and the rows shown,
+    // Y then the X columns, as a CSV file for a spreadsheet (model/CsvFile.h).
+    void SaveTableCsv();
 
     // The calculation run's steps over the current control texts and table.
     bool CheckTable(int modelKind);

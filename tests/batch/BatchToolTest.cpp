@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "model/FormulaComparison.h"
 #include "model/PlotCanvas.h"
 #include "model/PlotOpening.h"
+#include "model/PlotPicture.h"
 #include "model/Refinement.h"
 #include "model/ResultsTable.h"
 #include "model/SystemLocale.h"
@@ -394,14 +396,23 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, SameAsTheWindows, ::testing::ValuesIn(kSameC
 
 // The plot window's opening and first drawing on a surface of the picture's size, from the
 // workspace the windows left, for "График" on `row` of the results table.
-QImage WindowPicture(const TWorkspace& windowWorkspace, int row, bool showBounds, int width, int height)
+std::unique_ptr<TPlotCanvas> WindowSurface(const TWorkspace& windowWorkspace, int row, bool showBounds, int width,
+                                           int height)
 {
     auto ws = std::make_unique<TWorkspace>(windowWorkspace);
     EXPECT_TRUE(RequestPlot(*ws, BuildResultsTable(*ws), row, showBounds));
-    TPlotCanvas surface(width, height);
-    TPlotOpening().Apply(*ws, surface);
-    TCurvePlot().Draw(*ws, surface);
-    return surface.Image();
+    auto surface = std::make_unique<TPlotCanvas>(width, height);
+    TPlotOpening().Apply(*ws, *surface);
+    TCurvePlot().Draw(*ws, *surface);
+    return surface;
+}
+
+// Its picture at `scale` times the pixels, as "×2" of the plot window's save dialog writes it.
+QImage WindowPicture(const TWorkspace& windowWorkspace, int row, bool showBounds, int width, int height, int scale)
+{
+    QImage picture = WindowSurface(windowWorkspace, row, showBounds, width, height)->ImageAt(scale);
+    picture.setDevicePixelRatio(1);
+    return picture;
 }
 
 struct PictureCase {
@@ -415,6 +426,7 @@ struct PictureCase {
     int height;
     int row;
     bool showBounds;
+    int scale = 1;
 };
 
 TEST(BatchTool, PicturesAreWhatThePlotWindowDraws)
@@ -431,6 +443,10 @@ TEST(BatchTool, PicturesAreWhatThePlotWindowDraws)
          {"--plot", "17", "--size", "300x200"}, "series.bmp", "bmp", 300, 200, 1, true},
         {"autocorrelation without its band", "autocorrelation_point.rtf", '.', {"--plot", "1", "--no-bounds"},
          "series.png", "png", 1000, 600, 1, false},
+        {"formula 6 at twice the pixels", "regression_years_point.rtf", '.',
+         {"--plot", "6", "--size", "640x480", "--scale", "2"}, "sales-6x2.png", "png", 1280, 960, 6, true, 2},
+        {"autocorrelation at twice the pixels, as a bitmap", "autocorrelation_point.rtf", '.',
+         {"--plot", "1", "--scale=2", "--size", "300x200"}, "series-x2.bmp", "bmp", 600, 400, 1, true, 2},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,7 +465,8 @@ TEST(BatchTool, PicturesAreWhatThePlotWindowDraws)
         ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
         EXPECT_EQ(picture.size(), QSize(c.width, c.height));
         const auto windows = RunWindows(DataPath(c.file), c.separator);
-        const QImage expected = WindowPicture(windows->ws, c.row, c.showBounds, c.width, c.height);
+        const QImage expected =
+            WindowPicture(windows->ws, c.row, c.showBounds, c.width / c.scale, c.height / c.scale, c.scale);
         EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32));
         // Not a blank page: the frame, the points and the captions are there.
         int black = 0;
@@ -457,6 +474,55 @@ TEST(BatchTool, PicturesAreWhatThePlotWindowDraws)
             for (int x = 0; x < picture.width(); ++x)
                 black += picture.pixel(x, y) == kPlotBlack;
         EXPECT_GT(black, c.width);
+    }
+}
+
+// A drawing for a name ending in .svg or .pdf: the SVG exactly what the plot window's surface
+// saves, the PDF one page of the size's aspect, both with the captions the plot window sets.
+TEST(BatchTool, DrawingsAreWhatThePlotWindowSaves)
+{
+    TempFolder folder;
+    const std::string svg = folder.File("sales.svg");
+    const std::string pdf = folder.File("sales.PDF");
+    const std::string data = DataPath("regression_years_comma.rtf");
+    for (const std::string& path : {svg, pdf}) {
+        const ToolRun run = RunTool({"--decimal-comma", "--plot", "6", "--size", "800x480", "--image", path, data});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"sales.PDF", "sales.svg"}));
+    const auto windows = RunWindows(data, ',');
+    const auto surface = WindowSurface(windows->ws, 6, true, 800, 480);
+    EXPECT_EQ(ReadBytes(svg), EncodePlotPicture(*surface, PictureFormat::Svg, 1, svg));
+    const std::string drawing = ReadBytes(pdf);
+    EXPECT_EQ(drawing.rfind("%PDF-", 0), 0u);
+    // 800 x 480 pixels at 96 DPI are 600 x 360 points.
+    EXPECT_TRUE(QString::fromLatin1(drawing.data(), static_cast<qsizetype>(drawing.size()))
+                    .contains(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 600(\\.0+)? 360(\\.0+)?\\]"))));
+}
+
+// --csv writes the results table as the results window's context menu saves it.
+TEST(BatchTool, CsvIsWhatTheResultsWindowSaves)
+{
+    for (const char* file : {"regression_years_comma.rtf", "autocorrelation_point.rtf", "plane2_point.rtf"}) {
+        SCOPED_TRACE(file);
+        const char separator = std::string(file).find("comma") != std::string::npos ? ',' : '.';
+        TempFolder folder;
+        const std::string path = folder.File("results.csv");
+        const ToolRun run = RunTool({separator == ',' ? "--decimal-comma" : "--decimal-point", "--csv", path,
+                                     DataPath(file)});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, ""); // the CSV instead of the report
+        EXPECT_EQ(run.err, "");
+        const auto windows = RunWindows(DataPath(file), separator);
+        const std::string saved = folder.File("window.csv");
+        windows->ui.saveAnswers.push_back(saved);
+        windows->results->SaveResultsCsv();
+        EXPECT_TRUE(windows->ui.errors.empty());
+        EXPECT_EQ(ReadBytes(path), ReadBytes(saved));
+        EXPECT_EQ(ReadBytes(path).rfind("\xEF\xBB\xBF", 0), 0u);
     }
 }
 
@@ -862,7 +928,16 @@ TEST(BatchTool, UsageErrors)
         {{"--image", "@/p.png", data}, "--image needs --plot N"},
         {{"--size", "10x10", data}, "--size needs --plot N"},
         {{"--no-bounds", data}, "--no-bounds needs --plot N"},
-        {{"--plot", "1", "--image", "@/p.jpg", data}, "--image: '@/p.jpg' ends neither in .bmp nor in .png"},
+        {{"--plot", "1", "--image", "@/p.jpg", data}, "--image: '@/p.jpg' ends in none of .bmp, .png, .svg, .pdf"},
+        {{"--scale", "2", data}, "--scale needs --plot N"},
+        {{"--plot", "1", "--image", "@/p.png", "--scale", "3", data}, "--scale: '3' is neither 1 nor 2"},
+        {{"--plot", "1", "--image", "@/p.png", "--scale=0", data}, "--scale: '0' is neither 1 nor 2"},
+        {{"--plot", "1", "--image", "@/p.svg", "--scale", "2", data},
+         "--scale: a drawing ('@/p.svg') has no pixels to multiply"},
+        {{"--plot", "1", "--image", "@/p.png", "--scale", "2", "--size", "5001x10", data},
+         "--scale: a picture of more than 10000 pixels a side"},
+        {{data, "--csv"}, "option --csv needs a value"},
+        {{"--csv", "@/a.csv", "--csv=@/b.csv", data}, "option --csv given twice"},
         {{"--plot", "1", "--image", "@/p.png", "--size", "0x600", data},
          "--size: '0x600' is no WxH with sides from 1 to 10000"},
         {{"--plot", "1", "--image", "@/p.png", "--size", "1000", data},

@@ -47,10 +47,18 @@ std::optional<std::string> FakeUiServices::AskOpenFileName(const FileDialogReque
     return NextAnswer(openAnswers);
 }
 
-std::optional<std::string> FakeUiServices::AskSaveFileName(const FileDialogRequest& request)
+std::optional<SaveFileChoice> FakeUiServices::AskSaveFile(const FileDialogRequest& request)
 {
     saveRequests.push_back(request);
-    return NextAnswer(saveAnswers);
+    std::optional<std::string> path = NextAnswer(saveAnswers);
+    if (!path)
+        return std::nullopt;
+    SaveFileChoice choice{std::move(*path), InitialOptionStates(request)};
+    if (!saveOptionAnswers.empty()) {
+        choice.options = std::move(saveOptionAnswers.front());
+        saveOptionAnswers.pop_front();
+    }
+    return choice;
 }
 
 int FakeUiServices::ShowModal(QDialog& dialog)

@@ -34,6 +34,9 @@ public:
     // Answers for the next file dialogs; an empty optional (or an empty queue) is a cancel.
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
+    // The options' states the next confirmed save dialogs end with; while the queue is empty,
+    // a dialog's options stay as its request opened them.
+    std::deque<std::vector<bool>> saveOptionAnswers;
     // Answers for the next questions, true for "Да"; an empty queue answers "Нет".
     std::deque<bool> questionAnswers;
     // Called for each ShowModal while the window is shown; its return value is ShowModal's
@@ -44,7 +47,7 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+    std::optional<SaveFileChoice> AskSaveFile(const FileDialogRequest& request) override;
     int ShowModal(QDialog& dialog) override;
 
     void Clear();

@@ -30,6 +30,26 @@ TEST(FakeUiServices, FileDialogsAnswerFromTheQueueThenCancel)
     EXPECT_TRUE(ui.saveRequests.empty() && ui.openRequests.empty());
 }
 
+// A save dialog's options end as the script says, or as the request opened them.
+TEST(FakeUiServices, SaveDialogOptionsAnswerFromTheirQueueOrStayAsRequested)
+{
+    FakeUiServices ui;
+    FileDialogRequest request{"", "a_g", {"PNG (*.png)"}, "png"};
+    request.options = {{"×2", "", false}, {"other", "", true}};
+    ui.saveAnswers = {std::string("/tmp/a.png"), std::string("/tmp/b.png"), std::nullopt};
+    ui.saveOptionAnswers = {{true, false}};
+    const std::optional<SaveFileChoice> first = ui.AskSaveFile(request);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, "/tmp/a.png");
+    EXPECT_EQ(first->options, (std::vector<bool>{true, false}));
+    const std::optional<SaveFileChoice> second = ui.AskSaveFile(request);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->options, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(ui.AskSaveFile(request));
+    ASSERT_EQ(ui.saveRequests.size(), 3u);
+    EXPECT_EQ(ui.saveRequests[0].options, request.options);
+}
+
 TEST(FakeUiServices, QuestionsAreRecordedAndAnsweredFromTheQueueThenNo)
 {
     FakeUiServices ui;

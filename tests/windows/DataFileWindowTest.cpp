@@ -2,6 +2,7 @@
 // a user drives them: the dialogs they ask, the files they write, a saved table read back into
 // a disturbed window (which then looks as before and gives the same results table), a file of
 // the other locale, and every way a reading or a saving stops. Under both decimal separators.
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -669,6 +670,47 @@ TEST_P(DataFileWindow, ResultsWindowSavesTheReportOfItsTable)
     EXPECT_EQ(lines[1], "                   05.03.2024");
     EXPECT_EQ(lines[4], "   Имя массива:   Массив_01"); // the name of the run
     EXPECT_EQ(lines[12], S("     1       2.47300       1.00000"));
+}
+
+// "Сохранить таблицу в CSV…" in the table's context menu: the headings and the rows shown, Y
+// then the model's X columns (no row numbers), the cell being edited included, as typed; a
+// save that runs out of room keeps the previous file.
+TEST_P(DataFileWindow, TableSavesAsCsvInTheModelsColumns)
+{
+    SelectModel(2);
+    form->Edit1->setText(U("Опыт 7"));
+    const char* cells[3][3] = {{"1.5", "10", "-2.25"}, {"  2", "20", "1E-5"}, {"3.75", "30", ""}};
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col)
+            SetCell(col, row, S(cells[row - 1][col - 1]));
+    // The last cell is being edited when the menu is chosen.
+    form->StringGrid1->SetCurrentCell(3, 3);
+    form->StringGrid1->setFocus();
+    QTest::keyClick(form->StringGrid1, '4');
+    ASSERT_TRUE(form->StringGrid1->IsEditing());
+    auto* entry = form->StringGrid1->findChild<QAction*>(QStringLiteral("SaveCsvAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(form->StringGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(form->StringGrid1->actions().contains(entry));
+
+    const std::string path = folder.File("table.csv");
+    ui.saveAnswers.push_back(path);
+    entry->trigger();
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.saveRequests, (std::vector<FileDialogRequest>{{"", "Опыт 7", {"Таблицы CSV (*.csv)"}, "csv"}}));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "Y-функция;Х1-аргумент;Х2-аргумент\r\n" +
+                                   S("1.5;10;-2.25\r\n2;20;1E-5\r\n3.75;30;4\r\n"));
+
+    SetCell(1, 1, S("1000000.5"));
+    {
+        const fitrex::test::ScopedFileSizeLimit limit(16);
+        ui.saveAnswers.push_back(path);
+        entry->trigger();
+    }
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find(path), std::string::npos) << ui.errors[0];
+    EXPECT_NE(ReadBytes(path).find(S("1.5;10")), std::string::npos);
+    EXPECT_EQ(folder.Contents(), std::vector<std::string>{"table.csv"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, DataFileWindow, ::testing::Values(',', '.'), fitrex::test::SeparatorName);

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <string>
@@ -263,6 +266,62 @@ TEST_P(FormulaComparisonWindowTest, CtrlCCopiesTheTableAsShownTabSeparated)
         window_.CopyButton->click();
         EXPECT_EQ(QApplication::clipboard()->text().split('\n'), lines);
     });
+}
+
+// The table's context menu saves the table as shown as a CSV file (the clipboard's cells,
+// ';'-separated); the plot's saves its picture, named after the view and the formula, in the
+// picture save dialog's formats.
+TEST_P(FormulaComparisonWindowTest, TableAndPlotSaveFromTheirContextMenus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)).toStdString(); };
+    RunRegression({1, 2, 3, 4, 5, 6, 7, 8, 9}, ExampleY());
+    OpenComparison([&] {
+        const auto entry = [](QWidget* owner, const char* name) {
+            auto* found = owner->findChild<QAction*>(QString::fromLatin1(name));
+            EXPECT_NE(found, nullptr) << name;
+            EXPECT_EQ(owner->contextMenuPolicy(), Qt::ActionsContextMenu);
+            EXPECT_TRUE(owner->actions().contains(found)) << name;
+            return found;
+        };
+        window_.Table->horizontalHeader()->setSortIndicator(kCompareFormula, Qt::AscendingOrder);
+        QApplication::clipboard()->clear();
+        entry(window_.Table, "CopyTableAction")->trigger();
+        const QStringList copied = QApplication::clipboard()->text().split('\n');
+        ui_.saveAnswers.push_back(path("table.csv"));
+        entry(window_.Table, "SaveCsvAction")->trigger();
+
+        window_.SelectFormula(12);
+        window_.CurveView->click();
+        ui_.saveAnswers.push_back(path("curve.svg"));
+        entry(window_.Plot, "SavePictureAction")->trigger();
+        window_.ResidualsView->click();
+        ui_.saveAnswers.push_back(path("residuals.png"));
+        ui_.saveOptionAnswers.push_back({true});
+        entry(window_.Plot, "SavePictureAction")->trigger();
+        EXPECT_EQ(QImage(QString::fromStdString(path("residuals.png"))).size(), 2 * window_.Plot->Surface().Image().size());
+
+        QFile csv(QString::fromStdString(path("table.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        QByteArray bytes = csv.readAll();
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 23);
+        for (int row = 0; row < 22; ++row)
+            EXPECT_EQ(lines[row].split(';'), copied[row].split('\t')) << row;
+        EXPECT_EQ(lines[6].split(';')[kCompareSse].toStdString(), Sep("4.2913E-6"));
+    });
+    EXPECT_TRUE(ui_.errors.empty());
+    ASSERT_EQ(ui_.saveRequests.size(), 3u);
+    EXPECT_EQ(ui_.saveRequests[0].proposedName, "Массив_01_c");
+    EXPECT_EQ(ui_.saveRequests[0].filters, std::vector<std::string>{"Таблицы CSV (*.csv)"});
+    EXPECT_EQ(ui_.saveRequests[1].proposedName, "Массив_01_g12");
+    EXPECT_EQ(ui_.saveRequests[1].filters.size(), 4u);
+    EXPECT_EQ(ui_.saveRequests[2].proposedName, "Массив_01_r12");
+    QFile svg(QString::fromStdString(path("curve.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("Кривая на данных"));
 }
 
 TEST_P(FormulaComparisonWindowTest, TheSelectedFormulasDetailsAndPlot)

@@ -381,8 +381,12 @@ TEST_P(PlotPictureSave, WritesThePictureAtItsPixelSize)
     ASSERT_EQ(ui_.saveRequests.size(), 1u);
     const fitrex::FileDialogRequest& request = ui_.saveRequests[0];
     EXPECT_EQ(request.proposedName, "Опыт 7_g");
-    EXPECT_EQ(request.filters, (std::vector<std::string>{"Bitmaps (*.bmp)", "PNG (*.png)"}));
+    EXPECT_EQ(request.filters,
+              (std::vector<std::string>{"Bitmaps (*.bmp)", "PNG (*.png)", "SVG (*.svg)", "PDF (*.pdf)"}));
     EXPECT_EQ(request.defaultExtension, "bmp");
+    ASSERT_EQ(request.options.size(), 1u);
+    EXPECT_EQ(request.options[0].text, "×2 (BMP, PNG)");
+    EXPECT_FALSE(request.options[0].checked);
 
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
@@ -406,6 +410,62 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlotPictureSave,
                                      ch = '_';
                              return name;
                          });
+
+// "×2" writes the picture at twice the pixel size, the same layout painted anew; the dialog
+// opens with the user's last choice, and without it the next save is at the image's size again.
+TEST_F(PlotPictureSave, DoubledSaveHasTwiceThePixelsAndTheChoiceStays)
+{
+    ASSERT_TRUE(dir_.isValid());
+    ui_.saveAnswers = {PathOf("twice.png"), PathOf("again.png"), PathOf("once.bmp")};
+    ui_.saveOptionAnswers = {{true}, {true}, {false}};
+    QImage drawn, dense;
+    OpenDrawn([&] {
+        drawn = form_.GrFunction1->Surface().Image();
+        dense = form_.GrFunction1->Surface().ImageAt(2);
+        for (int i = 0; i < 3; ++i)
+            form_.SpeedButton2->click();
+    });
+    EXPECT_TRUE(ui_.errors.empty());
+    ASSERT_EQ(ui_.saveRequests.size(), 3u);
+    EXPECT_FALSE(ui_.saveRequests[0].options.at(0).checked);
+    EXPECT_TRUE(ui_.saveRequests[1].options.at(0).checked);
+    EXPECT_TRUE(ui_.saveRequests[2].options.at(0).checked);
+    const QImage twice(QString::fromStdString(PathOf("twice.png")));
+    EXPECT_EQ(twice.size(), 2 * drawn.size());
+    dense.setDevicePixelRatio(1);
+    EXPECT_EQ(twice.convertToFormat(QImage::Format_RGB32), dense);
+    EXPECT_EQ(twice.dotsPerMeterX(), 2 * drawn.dotsPerMeterX());
+    EXPECT_EQ(QImage(QString::fromStdString(PathOf("once.bmp"))).convertToFormat(QImage::Format_RGB32), drawn);
+}
+
+// SVG and PDF, chosen by the name's extension: the plot's captions as texts of the drawing, one
+// page of the surface's size.
+TEST_F(PlotPictureSave, DrawingsHoldTheCaptionsAsTexts)
+{
+    ASSERT_TRUE(dir_.isValid());
+    ui_.saveAnswers = {PathOf("plot.svg"), PathOf("plot.PDF")};
+    QSize size;
+    std::string caption;
+    OpenDrawn([&] {
+        size = form_.GrFunction1->Surface().Image().size();
+        caption = form_.GrFunction1->Surface().Text1();
+        form_.SpeedButton2->click();
+        form_.SpeedButton2->click();
+    });
+    EXPECT_TRUE(ui_.errors.empty());
+    QFile svg(QString::fromStdString(PathOf("plot.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(size.width()).arg(size.height()).toUtf8()));
+    // The caption falls into runs of Cyrillic and of Latin and digits, each a text element.
+    for (const char* run : {"Коэффициент корреляции", "Погрешность аппроксимации"})
+        EXPECT_TRUE(drawing.contains(run)) << run;
+    EXPECT_NE(caption.find("Коэффициент корреляции"), std::string::npos);
+    QFile pdf(QString::fromStdString(PathOf("plot.PDF")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plot.PDF", "plot.svg"}));
+}
 
 TEST_F(PlotPictureSave, CancelWritesNothingAndTheArrayNameComesFromTheWorkspaceWithoutTheHook)
 {
@@ -442,9 +502,12 @@ private:
     bool ok_ = false;
 };
 
-TEST_F(PlotPictureSave, SaveThatFailsLeavesTheOldFileAndShowsTheFileError)
+class PlotPictureFailedSave : public PlotPictureSave {};
+
+TEST_P(PlotPictureFailedSave, LeavesTheOldFileAndShowsTheFileError)
 {
-    const std::string path = PathOf("plot.bmp");
+    const char* name = GetParam().name;
+    const std::string path = PathOf(name);
     const QByteArray old("an earlier picture");
     {
         QFile file(QString::fromStdString(path));
@@ -463,10 +526,15 @@ TEST_F(PlotPictureSave, SaveThatFailsLeavesTheOldFileAndShowsTheFileError)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plot.bmp"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromUtf8(name)});
     // The plot is not affected.
     EXPECT_EQ(PixelAt(form_.GrFunction1->Surface(), 4, 6), kBlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlotPictureFailedSave,
+                         ::testing::Values(SaveCase{"plot.bmp", "bmp"}, SaveCase{"plot.svg", "svg"},
+                                           SaveCase{"plot.pdf", "pdf"}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.format); });
 
 // A save into a folder that does not exist, or over a folder of the picture's name, shows the
 // file error with the reason and writes nothing: the folder and what it holds stay.

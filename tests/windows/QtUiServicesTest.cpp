@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "windows/QtUiServices.h"
 
@@ -167,6 +170,42 @@ TEST(QtUiServices, SaveDialogsDefaultExtensionFollowsTheChosenFilter)
         EXPECT_EQ(ui.AskSaveFileName(request),
                   std::optional<std::string>((folder + "/Массив_01_g" + extension).toStdString()));
     }
+}
+
+// A save dialog's options are check boxes in it, starting as asked; the answer carries their
+// state as the user left it, and a dialog without options shows none.
+TEST(QtUiServices, SaveDialogOptionsAreCheckBoxesWhoseStateComesBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir(dir.path()).canonicalPath();
+    QtUiServices ui;
+    FileDialogRequest request{"", (folder + "/Массив_01_g").toStdString(), {"PNG (*.png)"}, "png"};
+    request.options = {{"×2 (BMP, PNG)", "вдвое больше точек", false}, {"второй", "", true}};
+    for (const bool tick : {true, false}) {
+        WhenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+            const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>(QStringLiteral("FileDialogOption"));
+            ASSERT_EQ(boxes.size(), 2);
+            EXPECT_EQ(boxes[0]->text().toStdString(), "×2 (BMP, PNG)");
+            EXPECT_EQ(boxes[0]->toolTip().toStdString(), "вдвое больше точек");
+            EXPECT_TRUE(boxes[0]->isVisible());
+            EXPECT_FALSE(boxes[0]->isChecked());
+            EXPECT_TRUE(boxes[1]->isChecked());
+            if (tick)
+                QTest::mouseClick(boxes[0], Qt::LeftButton);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        const std::optional<SaveFileChoice> choice = ui.AskSaveFile(request);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->path, (folder + "/Массив_01_g.png").toStdString());
+        EXPECT_EQ(choice->options, (std::vector<bool>{tick, true}));
+    }
+    request.options.clear();
+    WhenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.findChildren<QCheckBox*>(QStringLiteral("FileDialogOption")).isEmpty());
+        dialog.reject();
+    });
+    EXPECT_FALSE(ui.AskSaveFile(request));
 }
 
 TEST(QtUiServices, OpenDialogAsksForAnExistingFile)

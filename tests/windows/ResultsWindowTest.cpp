@@ -7,19 +7,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/Separators.h"
 #include "windows/TextGrid.h"
@@ -547,6 +552,75 @@ TEST_P(ResultsWindowTest, CopiesTheSelectedRowOrTheWholeTable)
         QTest::keyClick(form_.StringGrid1, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
     });
+}
+
+// "Сохранить таблицу в CSV…" in the table's context menu (and on the formulas' labels): a
+// spreadsheet's CSV of the table as shown, read back by Python's csv module: the headings, the
+// 21 formulas with the workspace's numbers at the shown decimals, in the locale's separator.
+TEST_P(ResultsWindowTest, SavesTheTableAsCsvThatPythonReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("results.csv"));
+    FillRegression(ws_);
+    ws_.ArrayName = "Опыт";
+    ui_.saveAnswers.push_back(path.toStdString());
+    Open([&] {
+        auto* entry = form_.StringGrid1->findChild<QAction*>(QStringLiteral("SaveCsvAction"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(form_.StringGrid1->actions().contains(entry));
+        EXPECT_TRUE(form_.StringGrid1->verticalHeader()->actions().contains(entry));
+        entry->trigger();
+    });
+    EXPECT_TRUE(ui_.errors.empty());
+    ASSERT_EQ(ui_.saveRequests.size(), 1u);
+    EXPECT_EQ(ui_.saveRequests[0].proposedName, "Опыт_f");
+    EXPECT_EQ(ui_.saveRequests[0].filters, std::vector<std::string>{"Таблицы CSV (*.csv)"});
+    EXPECT_EQ(ui_.saveRequests[0].defaultExtension, "csv");
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), 22);
+    EXPECT_EQ(bytes.count('\n'), 22);
+
+    const auto rows = fitrex::test::CsvRowsByPython(path);
+    if (!rows)
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(rows->size(), 22u);
+    EXPECT_EQ((*rows)[0], (std::vector<std::string>{"Уравнение связи", "Коэф.коррел. r", "Погрешность, +/-G",
+                                                    "Коэф. A", "Коэф. B", "Коэф. C", "Коэф. D", "Среднее Х",
+                                                    "Стандарт Х", "Среднее Y", "Стандарт Y"}));
+    const char sep = GetParam();
+    const char other = sep == ',' ? '.' : ',';
+    const auto number = [&](const std::string& text) {
+        EXPECT_EQ(text.find(other), std::string::npos) << text;
+        std::string point = text;
+        std::replace(point.begin(), point.end(), sep, '.');
+        return std::stod(point);
+    };
+    for (int k = 1; k <= 21; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string>& row = (*rows)[static_cast<std::size_t>(k)];
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[0].rfind("№" + std::to_string(k) + " ", 0), 0u) << row[0];
+        // r with three decimals, G and the coefficients with ten, as the table shows them.
+        EXPECT_NE(row[1].find(sep), std::string::npos);
+        EXPECT_NEAR(number(row[1]), 0.99 - k * 0.01, 0.0005);
+        EXPECT_DOUBLE_EQ(number(row[2]), 0.25 * k);
+        EXPECT_DOUBLE_EQ(number(row[3]), 10.0 + k);
+        EXPECT_DOUBLE_EQ(number(row[4]), -1.0 * k);
+        EXPECT_DOUBLE_EQ(number(row[7]), 5.0);
+        EXPECT_DOUBLE_EQ(number(row[10]), 44.0);
+        // Every cell is the table's own text without the blanks that align it.
+        for (int c = 0; c < 11; ++c) {
+            std::string shown = form_.Table().Cell(c, k);
+            shown.erase(0, shown.find_first_not_of(' '));
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(row[static_cast<std::size_t>(c)], shown);
+        }
+    }
 }
 
 // "Сохранить" writes the report inside the button's guard: a file that cannot be written ends

@@ -92,7 +92,12 @@ void TypeNameAndAccept(QFileDialog& dialog, const std::string& folder, const std
     QLineEdit* box = FileNameBox(dialog);
     if (box == nullptr)
         return;
+    // The box must have the focus, as the user's typing gives it: without it, the dialog puts
+    // the name of a file it finds matching into the box whenever its list is filled.
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     box->setFocus();
+    EXPECT_TRUE(box->hasFocus());
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     TypeInto(box, U(name));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/MessageText.h"
 #include "core/NumberText.h"
 #include "core/TextFile.h"
 #include "model/CalculationRun.h"
@@ -414,7 +415,7 @@ TEST(DataFileRead, UnreadableFileEndsWithTheFileError)
 
 // What a user would pick by mistake: a binary file, every byte value among its lines (NUL and
 // the one byte the code page leaves undefined too), is read by the same line positions and
-// stops at its line 8 with the integer message quoting that line as decoded.
+// stops at its line 8 with the integer message quoting that line as decoded, readably.
 TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
 {
     std::vector<std::string> lineBytes;
@@ -439,7 +440,9 @@ TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
     EXPECT_EQ(record.layoutKind, 2);
     EXPECT_EQ(record.arrayName, DecodeWindows1251(lineBytes[5]));
     EXPECT_EQ(record.stop, DataFileStop::CountNotInteger);
-    EXPECT_EQ(record.stopMessage, "'" + DecodeWindows1251(lineBytes[7]) + "' is not a valid integer value");
+    // Its control characters shown by name (core/MessageText.h, whose own test spells out each).
+    EXPECT_EQ(record.stopMessage,
+              "'" + EscapeControlCharacters(DecodeWindows1251(lineBytes[7])) + "' is not a valid integer value");
     EXPECT_TRUE(record.rows.empty());
 }
 

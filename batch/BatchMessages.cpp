@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/MessageText.h"
+
 namespace fitrex {
 
 void BatchMessages::ShowMessage(MessageKind kind, const std::string& text, MessageButton button)
@@ -15,7 +17,7 @@ void BatchMessages::ShowError(const std::string& text)
 {
     texts_.push_back(text);
     if (echo_)
-        std::fprintf(stderr, "error: %s\n", text.c_str());
+        std::fprintf(stderr, "error: %s\n", EscapeControlCharacters(text).c_str());
 }
 
 } // namespace fitrex

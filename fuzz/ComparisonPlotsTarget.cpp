@@ -30,8 +30,8 @@
 namespace fitrex::fuzz {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 210;
+constexpr int kWidth = 160;
+constexpr int kHeight = 105;
 // Values this far from the ends of the double range leave room for a range's margins.
 constexpr double kRoomy = 1e307;
 

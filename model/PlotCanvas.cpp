@@ -321,15 +321,15 @@ void TPlotCanvas::FinishFirstPaint()
     if (!FFirstPaint)
         return;
     FFirstPaint = false;
-    // Called from the widget's repaint, where no error may leave: a range without a scale
-    // leaves the image white, and the next drawing shows the error.
-    try {
-        if (SetcaShow_)
-            DrawSetca();
-        else
-            Clear();
-    } catch (const fitrex::FloatingPointError&) {
+    if (!SetcaShow_) {
         Clear();
+        return;
+    }
+    // Called from the widget's repaint, where no error may leave: for a range without a scale
+    // the image DrawSetca cleared stays white, and the next drawing shows the error.
+    try {
+        DrawSetca();
+    } catch (const fitrex::FloatingPointError&) {
     }
 }
 

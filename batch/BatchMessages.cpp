@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/MessageText.h"
 #include "model/Workspace.h"
 
 namespace fitrex {
@@ -23,7 +24,7 @@ void BatchMessages::ShowError(const std::string& text)
 {
     texts_.push_back(text);
     if (echo_)
-        std::fprintf(stderr, "error: %s\n", text.c_str());
+        std::fprintf(stderr, "error: %s\n", EscapeControlCharacters(text).c_str());
 }
 
 } // namespace fitrex

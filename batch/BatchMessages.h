@@ -1,7 +1,8 @@
 #pragma once
 // What fitrex-batch has to tell its user, in the order it happened: the boxes the windows
 // would show (the run's own, the engine's, the plot's) and the errors that stop it. Each is
-// written to standard error at once, as one line, and kept for the JSON's "messages".
+// written to standard error at once, as one line with its control characters escaped
+// (core/MessageText.h), and kept as it is for the JSON's "messages", which escapes them its way.
 #include <string>
 #include <vector>
 

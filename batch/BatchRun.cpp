@@ -16,6 +16,7 @@
 #include "batch/Json.h"
 #include "batch/ResultsJson.h"
 #include "core/Errors.h"
+#include "core/MessageText.h"
 #include "model/CalculationRun.h"
 #include "model/CellStore.h"
 #include "model/ComparisonTable.h"
@@ -39,7 +40,8 @@ constexpr const char* kProgramName = "fitrex-batch";
 
 int ReportUsageError(const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgramName, text.c_str(), kProgramName);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgramName, EscapeControlCharacters(text).c_str(),
+                 kProgramName);
     return kBatchUsage;
 }
 
@@ -48,7 +50,7 @@ int ReportUsageError(const std::string& text)
 void PassOnQtFaults(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qt: %s\n", text.toUtf8().constData());
+        std::fprintf(stderr, "qt: %s\n", EscapeControlCharacters(text.toStdString()).c_str());
 }
 
 // "Сохранить" of the results window, without its dialog.
@@ -102,11 +104,14 @@ bool WritePicture(TWorkspace& ws, const ResultsTable& table, const BatchOptions&
     return true;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines)
+// The lines as standard output shows them, each ended by a line feed: a text of the file (the
+// array name) reaches a terminal with its control characters escaped, so that none acts on it.
+// The report file holds the lines as they are.
+std::string TerminalLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines) {
-        text += line;
+        text += EscapeControlCharacters(line);
         text += '\n';
     }
     return text;
@@ -173,7 +178,7 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     JsonValue json = ResultsJson(*ws, {}, comparison ? &*comparison : nullptr, refined ? &*refined : nullptr);
     std::string report;
     if (made && options.PrintsReport())
-        report = JoinLines(ReportLines(*ws, table, date));
+        report = TerminalLines(ReportLines(*ws, table, date));
     if (made && options.compare && comparison) {
         std::vector<std::string> lines = ComparisonTextLines(*comparison, ws->ArrayName, DecimalSeparatorOf(*ws));
         if (refined) {
@@ -181,7 +186,7 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
             for (std::string& line : RefinementTextLines(*comparison, *refined, DecimalSeparatorOf(*ws)))
                 lines.push_back(std::move(line));
         }
-        report = JoinLines(lines);
+        report = TerminalLines(lines);
     }
 
     if (made && options.reportFile && !WriteReportFile(*options.reportFile, *ws, table, date, messages))

@@ -15,12 +15,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
 #include <QtGlobal>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -397,6 +399,65 @@ void BM_SaveReport(benchmark::State& state)
         Form2->SpeedButton3->click();
 }
 BENCHMARK(BM_SaveReport)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ long texts in a message
+
+// Keeps the error a step ends with and shows it as the application's error box does, rendered
+// once (or, without the box, only keeps it), so that the time of the box is seen apart.
+class ErrorBoxServices : public BenchServices {
+public:
+    bool showBox = true;
+    std::string error;
+
+    void ShowError(const std::string& text) override
+    {
+        error = text;
+        if (!showBox)
+            return;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fitrex"), QString::fromStdString(text), QMessageBox::Ok);
+        box.show();
+        benchmark::DoNotOptimize(box.grab());
+        box.hide();
+    }
+};
+
+// A cell of 500 000 digits (a number beyond the double range) stops "Выполнить расчет" with
+// the conversion message; a data file whose count line is 1 MiB of digits stops "Прочитать"
+// with the integer message. Each with its error box and without (the step alone); the
+// message's size is counted.
+void BM_LongTextInTheErrorMessage(benchmark::State& state)
+{
+    const bool countLine = state.range(0) == 1;
+    const bool withBox = state.range(1) == 1;
+    ErrorBoxServices ui;
+    ui.showBox = withBox;
+    auto ws = std::make_unique<TWorkspace>();
+    TForm1 form(ui, *ws, LocaleSettings{}, test::InstantClock());
+    form.show();
+    const BenchFolder folder;
+    if (countLine) {
+        std::string file = "\r\n\r\n\r\n" + std::string(ModelTexts[0]) + "\r\n\r\nname\r\n\r\n";
+        file += std::string(std::size_t{1} << 20, '7') + "\r\n";
+        ui.answer = folder.File("count.rtf");
+        std::FILE* out = std::fopen(ui.answer.c_str(), "wb");
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    } else {
+        form.ApplyRowCount(9);
+        PutRowsIntoTable(form.StringGrid1->Store(), TypicalRows(1, 9), '.');
+        form.StringGrid1->SetCell(1, 5, std::string(500000, '9'));
+        form.StringGrid1->Refresh();
+    }
+    for (auto _ : state) {
+        ui.error.clear();
+        (countLine ? form.SpeedButton9 : form.SpeedButton1)->click();
+        if (ui.error.empty())
+            std::abort();
+    }
+    state.counters["message_bytes"] = static_cast<double>(ui.error.size());
+    state.SetLabel(std::string(countLine ? "1 MiB count line" : "500000-digit cell") + (withBox ? ", box" : ", no box"));
+}
+BENCHMARK(BM_LongTextInTheErrorMessage)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ start-up
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/MessageText.h"
+
 namespace fitrex {
 namespace {
 MessageSink*& Installed()
@@ -13,7 +15,8 @@ MessageSink*& Installed()
 
 void StandardErrorSink::ShowMessage(MessageKind kind, const std::string& text, MessageButton)
 {
-    std::fprintf(stderr, "%s: %s\n", kind == MessageKind::Warning ? "warning" : "information", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", kind == MessageKind::Warning ? "warning" : "information",
+                 EscapeControlCharacters(text).c_str());
 }
 
 void ShowMessage(MessageKind kind, const std::string& text, MessageButton button)

@@ -21,7 +21,8 @@ public:
     virtual void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) = 0;
 };
 
-// Writes "warning: <text>" or "information: <text>" as one line to standard error.
+// Writes "warning: <text>" or "information: <text>" as one line to standard error, the text's
+// control characters escaped (core/MessageText.h).
 class StandardErrorSink : public MessageSink {
 public:
     void ShowMessage(MessageKind kind, const std::string& text, MessageButton button) override;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/MessageText.h"
+
 namespace fitrex {
 namespace {
 
@@ -147,14 +149,17 @@ bool ConvertOutOfRange(const std::string& normalized, double& value)
     return true;
 }
 
+// The text is quoted as a message shows it: a megabyte of digits in a cell or a count line
+// would make a box no one can read (and that takes seconds to lay out), and a control
+// character from a file would act on a terminal.
 [[noreturn]] void ThrowNotFloat(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConversionError("'" + QuotedInMessage(text) + "' is not a valid floating point value");
 }
 
 [[noreturn]] void ThrowNotInt(std::string_view text)
 {
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError("'" + QuotedInMessage(text) + "' is not a valid integer value");
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 // file's fields rely on that. A value beyond the double range fails; one too small for it
 // reads as the nearest subnormal or zero. Whole numbers: optional leading blanks, an optional
 // sign and digits, in the int range. Failure throws ConversionError with
-// "'<text>' is not a valid floating point value" / "'<text>' is not a valid integer value".
+// "'<text>' is not a valid floating point value" / "'<text>' is not a valid integer value",
+// the text quoted as a message shows it (core/MessageText.h: control characters escaped, cut
+// after 80 characters with "…"); an ordinary text stands there as it is.
 #include <string>
 #include <string_view>
 

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fitrex::fuzz {
 namespace {
@@ -46,17 +50,56 @@ std::filesystem::path ScratchParent()
     return std::filesystem::temp_directory_path();
 }
 
+// Removes the folder once this process has ended, however it ends: libFuzzer ends a timed-out
+// or crashed run with _Exit (no atexit handler runs), a sanitizer's report ends it at once, and
+// a time limit may kill it. A shell waits on a pipe whose only writer is this process; the pipe
+// reaches its end when the process is gone, and the shell removes the folder. The shell has a
+// process group of its own and ignores the signals of a terminal's Ctrl-C or a hang-up, which
+// would end it along with the fuzzer.
+void RemoveWhenThisProcessEnds(const std::string& folder)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        Violation("cannot make the scratch folder's pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    // It holds none of the caller's output open (a test runner waits for the end of it).
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    static char shell[] = "/bin/sh", option[] = "-c", name[] = "fitrex-fuzz-scratch";
+    static char script[] = "trap '' INT TERM HUP QUIT; read -r line; rm -rf -- \"$1\"";
+    std::string path = folder;
+    char* argv[] = {shell, option, script, name, path.data(), nullptr};
+    pid_t cleaner = 0;
+    const int spawned = ::posix_spawn(&cleaner, shell, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[0]);
+    if (spawned != 0)
+        Violation("cannot start the scratch folder's cleaner");
+    // The writing end stays open, unwritten, for the life of the process (closed on exec).
+}
+
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the exit handler below runs after the destructors of statics made
+    // after it was registered, this one among them.
+    static const std::filesystem::path& folder = *[] {
         std::string pattern = (ScratchParent() / "fitrex-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             Violation("cannot make a scratch folder");
+        RemoveWhenThisProcessEnds(pattern);
+        // An ordinary end removes it at once, so that a program run after this one finds it gone.
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(), ignored);
         });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
     return folder;
 }

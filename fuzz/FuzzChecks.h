@@ -25,7 +25,8 @@ namespace fitrex::fuzz {
 
 namespace fitrex::fuzz {
 
-// A path in a folder of this process's own (made at the first call, removed at exit).
+// A path in a folder of this process's own (made at the first call in /dev/shm, or the
+// temporary folder, and removed when the process ends, also by a crash, a timeout or a kill).
 std::string ScratchPath(std::string_view name);
 
 // Writes the input's bytes to the scratch file `name` and returns its path.

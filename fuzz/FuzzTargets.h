@@ -18,6 +18,11 @@ int FuzzDataFile(const std::uint8_t* data, std::size_t size);
 int FuzzDataFileReport(const std::uint8_t* data, std::size_t size);
 // batch: fitrex-batch --json (and a picture, a report) on a data file.
 int FuzzBatch(const std::uint8_t* data, std::size_t size);
+// model: "Сравнение формул" on (y, x) pairs: the regression, the comparison, a refinement in y
+// and both plots of every formula.
+int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size);
+// model: Ctrl+V in the data table: the paste planned and written at a cell, copied back.
+int FuzzTablePaste(const std::uint8_t* data, std::size_t size);
 
 // What the targets above core need before the first input: a QGuiApplication on the offscreen
 // platform (the plot's fonts), the C number locale, Qt's notes silenced. Once per process.

@@ -1,7 +1,7 @@
 // Number reading and the number forms, for both decimal separators: a text reads as a number
 // exactly when it follows the grammar (blanks, sign, digits, the separator with digits on both
 // sides, an exponent, blanks), the value is then finite, a failure throws the conversion
-// message quoting the text, and every form of a value read back gives that value again (to
+// message quoting the text readably, and every form of a value read back gives that value again (to
 // the digits the form keeps).
 #include <cmath>
 #include <string>
@@ -22,6 +22,28 @@ bool OnlyNumberCharacters(std::string_view text, char separator)
     return true;
 }
 
+// The text a conversion message quotes is a readable line: no control character, at most 80
+// characters and "…" (the bytes of an escape are ASCII, a character at most four bytes); a text
+// of printable ASCII up to 80 characters stands there as it is.
+void RequireQuotedReadably(std::string_view message, std::string_view text, std::string_view tail)
+{
+    FUZZ_REQUIRE(message.size() >= 1 + tail.size() && message.front() == '\'' &&
+                     message.substr(message.size() - tail.size()) == tail,
+                 "a conversion message of another form: " + std::string(message));
+    const std::string_view quoted = message.substr(1, message.size() - 1 - tail.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(quoted[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < quoted.size() && (static_cast<unsigned char>(quoted[i + 1]) & 0xE0) == 0x80;
+        FUZZ_REQUIRE(byte >= 0x20 && byte != 0x7F && !c1, "a control character in a conversion message");
+    }
+    FUZZ_REQUIRE(quoted.size() <= 4 * 80 + 3, "a conversion message quotes too much");
+    bool ordinary = text.size() <= 80;
+    for (const char c : text)
+        ordinary = ordinary && c >= 0x20 && c < 0x7F;
+    if (ordinary)
+        FUZZ_REQUIRE(quoted == text, "a conversion message does not quote an ordinary text as it is");
+}
+
 void RequireReadsBack(const std::string& form, double expected, double tolerance, char separator, const char* what)
 {
     double back = 0;
@@ -39,8 +61,7 @@ void CheckFloat(std::string_view text, char separator)
                 "TextToFloat and TryTextToFloat disagree");
     } catch (const ConversionError& e) {
         FUZZ_REQUIRE(!read, "TextToFloat refused what TryTextToFloat read");
-        FUZZ_REQUIRE(e.what() == "'" + Error::ShownText(text) + "' is not a valid floating point value",
-                "the floating-point conversion message does not quote the text");
+        RequireQuotedReadably(e.what(), text, "' is not a valid floating point value");
     }
     if (!read)
         return;
@@ -69,8 +90,7 @@ void CheckInteger(std::string_view text)
         FUZZ_REQUIRE(read && thrown == value, "TextToInt and TryTextToInt disagree");
     } catch (const ConversionError& e) {
         FUZZ_REQUIRE(!read, "TextToInt refused what TryTextToInt read");
-        FUZZ_REQUIRE(e.what() == "'" + Error::ShownText(text) + "' is not a valid integer value",
-                "the integer conversion message does not quote the text");
+        RequireQuotedReadably(e.what(), text, "' is not a valid integer value");
     }
     if (!read)
         return;

@@ -31,6 +31,8 @@ const Target kTargets[] = {
     {"data_file", fitrex::fuzz::FuzzDataFile},
     {"data_file_report", fitrex::fuzz::FuzzDataFileReport},
     {"batch", fitrex::fuzz::FuzzBatch},
+    {"comparison_plots", fitrex::fuzz::FuzzComparisonPlots},
+    {"table_paste", fitrex::fuzz::FuzzTablePaste},
 };
 
 void Replay(const Target& target, const fs::path& file)

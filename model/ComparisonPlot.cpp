@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 #include "model/FormulaModel.h"
@@ -16,35 +18,58 @@ constexpr int kCurveSamples = 100;
 // short number on every label.
 constexpr double kRoundSteps[] = {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
 
-// The scale labels are cut to seven characters: a round half-range h keeps ±0.2h, ±0.6h, ±h short.
+// The smallest span a plot shows as a range: far below any data a user has, far above the
+// spans whose pixels per unit overflow (a subnormal span, which also rounds to no step); and,
+// relative to the values, the smallest span whose margins and grid steps are not lost in the
+// rounding of the values. A smaller one is shown flat, as a range without a span is.
+constexpr double kSmallestSpan = 1e-290;
+constexpr double kSmallestRelativeSpan = 1e-12;
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// The powers of ten a scale step is taken from, all normal and finite.
+constexpr int kLowestPower = -300;
+constexpr int kHighestPower = 307;
+
+// The power of ten to try first for a step of at least `wanted` (> 0), kept among the normal
+// powers: the search upward from it ends at the largest.
+int FirstPower(double wanted)
+{
+    const double exponent = std::floor(std::log10(wanted));
+    return static_cast<int>(std::clamp(exponent, double{kLowestPower}, double{kHighestPower}));
+}
+
+// The scale labels are cut to seven characters: a round half-range h keeps ±0.2h, ±0.6h, ±h
+// short. The smallest round value of at least 1.1 largest whose range -h..h is a number;
+// largest itself where there is none.
 double RoundHalfRange(double largest)
 {
     const double wanted = largest * 1.1;
-    if (!std::isfinite(wanted))
-        return largest;
-    double power = std::pow(10.0, std::floor(std::log10(wanted)));
-    for (;; power *= 10)
-        for (double m : kRoundSteps)
-            if (m * power >= wanted)
-                return m * power;
+    for (int e = FirstPower(wanted); e <= kHighestPower; ++e)
+        for (double m : kRoundSteps) {
+            const double half = m * std::pow(10.0, e);
+            if (half >= wanted)
+                return std::isfinite(2 * half) ? half : largest;
+        }
+    return largest;
 }
 
 // [low, low + 5 step] holding [from, to] strictly inside, with a round step and low a multiple of
-// it, so that the five grid lines fall on round values (a line at 0 labelled exactly "0").
+// it, so that the five grid lines fall on round values (a line at 0 labelled exactly "0"). Near
+// the ends of the double range, where no round range fits, [from, to] with the same margins as
+// far as they fit.
 std::pair<double, double> RoundRange(double from, double to)
 {
-    if (!std::isfinite(to - from) || !(to > from))
-        return {from, to};
     const double pad = (to - from) / 40;
-    from -= pad;
-    to += pad;
-    double power = std::pow(10.0, std::floor(std::log10((to - from) / 5)));
-    for (;; power *= 10) {
+    const double padFrom = std::max(from - pad, -kLargest), padTo = std::min(to + pad, kLargest);
+    if (!(padTo > padFrom) || !std::isfinite(padTo - padFrom))
+        return {from, to};
+    for (int e = FirstPower((padTo - padFrom) / 5); e <= kHighestPower; ++e) {
         for (double m : kRoundSteps) {
-            const double step = m * power;
-            const double low = std::floor(from / step) * step;
+            const double step = m * std::pow(10.0, e);
+            const double low = std::floor(padFrom / step) * step;
             const double high = low + 5 * step;
-            if (high < to)
+            if (!(high >= padTo) || !std::isfinite(high - low))
                 continue;
             bool clean = true;
             for (int k = 1; k <= 4; ++k) {
@@ -55,6 +80,21 @@ std::pair<double, double> RoundRange(double from, double to)
                 return {low, high};
         }
     }
+    return {padFrom, padTo};
+}
+
+// Whether data from low to high have a span to show as a range.
+bool HasSpan(double low, double high)
+{
+    return high - low >= std::max(kSmallestSpan, kSmallestRelativeSpan * std::max(std::fabs(low), std::fabs(high)));
+}
+
+// The range that shows data without a span (none, or a subnormal one) in the middle of a
+// readable scale: a twentieth of the value, at least 1, on each side, within the double range.
+std::pair<double, double> FlatRange(double low, double high)
+{
+    const double margin = std::max(1.0, std::fabs(low) / 20);
+    return {std::max(low - margin, -kLargest), std::min(high + margin, kLargest)};
 }
 
 bool Usable(const RefinementResult* refined, int formula)
@@ -71,9 +111,15 @@ void SetXRange(TPlotCanvas& canvas, const FormulaComparison& comparison)
         low = *minX;
         high = *maxX;
     }
-    const double margin = high > low ? (high - low) / 20 : std::max(1.0, std::fabs(low) / 20);
-    canvas.SetXmin(low - margin);
-    canvas.SetXmax(high + margin);
+    if (HasSpan(low, high)) {
+        const double margin = (high - low) / 20;
+        low -= margin;
+        high += margin;
+    } else {
+        std::tie(low, high) = FlatRange(low, high);
+    }
+    canvas.SetXmin(low);
+    canvas.SetXmax(high);
 }
 
 void Prepare(TPlotCanvas& canvas, char decimalSeparator, const std::string& title, const std::string& subtitle,
@@ -131,7 +177,8 @@ void DrawResidualPlot(TPlotCanvas& canvas, const FormulaComparison& comparison, 
     if (withRefined)
         for (double r : refined->inY.residuals)
             largest = std::max(largest, std::fabs(r));
-    const double half = largest > 0 && std::isfinite(largest) ? RoundHalfRange(largest) : 1;
+    // No residual, or only subnormal ones: the flat range about the zero line.
+    const double half = HasSpan(-largest, largest) && std::isfinite(largest) ? RoundHalfRange(largest) : 1;
     SetXRange(canvas, comparison);
     canvas.SetYmin(-half);
     canvas.SetYmax(half);
@@ -167,11 +214,8 @@ void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int
         low = *minY;
         high = *maxY;
     }
-    if (!(high > low)) {
-        const double margin = std::max(1.0, std::fabs(low) / 20);
-        low -= margin;
-        high += margin;
-    }
+    if (!HasSpan(low, high))
+        std::tie(low, high) = FlatRange(low, high);
     const auto [bottom, top] = RoundRange(low, high);
     SetXRange(canvas, comparison);
     canvas.SetYmin(bottom);

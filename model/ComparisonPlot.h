@@ -5,6 +5,11 @@
 // drawn beside the linearised fit in red: its residuals as rings, its curve as a red line.
 // The x range is the data's widened by a twentieth on each side, as in the plot window; the y
 // range is chosen so that the scale labels are round numbers (residuals: symmetric about 0).
+// Data without a span to show (all equal, spanning less than 1e-290, a subnormal span among
+// them, or less than 1e-12 of their value) stand in the middle of a flat range a twentieth of
+// their value, at least 1, to each side. Any finite data give a range in a bounded number of steps; only data spanning more
+// than the double range (from -1E308 to 1E308) have none, and the surface's drawing ends with
+// "Floating point overflow" (PlotCanvas.h).
 #include "model/FormulaComparison.h"
 #include "model/PlotCanvas.h"
 #include "model/Refinement.h"

@@ -372,10 +372,16 @@ std::optional<YFigures> Measure(int formula, std::span<const double> y, Fitted f
     const LD sst = CentredSquares(y);
     if (n > p)
         m.s = static_cast<double>(std::sqrt(sse / (n - p)));
+    // An SSE that dwarfs a tiny SST (y spanning 1e-270 around a curve far off) gives an R²
+    // below the double range: it is undefined, as the table already showed it ("—").
+    const auto inDouble = [](LD value) -> std::optional<double> {
+        const double shown = static_cast<double>(value);
+        return std::isfinite(shown) ? std::optional<double>(shown) : std::nullopt;
+    };
     if (sst > 0) {
-        m.r2 = static_cast<double>(1 - sse / sst);
+        m.r2 = inDouble(1 - sse / sst);
         if (n > p)
-            m.adjR2 = static_cast<double>(1 - (sse / (n - p)) / (sst / (n - 1)));
+            m.adjR2 = inDouble(1 - (sse / (n - p)) / (sst / (n - 1)));
     }
     m.aicc = CorrectedAic(n, p, m.sse);
     return m;

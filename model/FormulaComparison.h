@@ -56,8 +56,8 @@ struct YFigures {
     std::vector<double> residuals; // y - ŷ, data row order
     double sse = 0;
     std::optional<double> s;     // needs n > p
-    std::optional<double> r2;    // needs SST > 0
-    std::optional<double> adjR2; // needs SST > 0 and n > p
+    std::optional<double> r2;    // needs SST > 0 and a value within the double range
+    std::optional<double> adjR2; // needs SST > 0 and n > p, and the same
     std::optional<double> aicc;
 };
 

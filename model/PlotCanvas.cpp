@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Errors.h"
 #include "core/NumberText.h"
 
 namespace {
@@ -176,9 +177,16 @@ void TPlotCanvas::SetDefaultCaptions()
 
 void TPlotCanvas::CalcLayout()
 {
+    if (!LayOut())
+        throw fitrex::FloatingPointError("Floating point overflow");
+}
+
+bool TPlotCanvas::LayOut()
+{
     if (!(Xmax_ > Xmin_) || !(Ymax_ > Ymin_))
-        return;
-    TGrLayout& l = layout_;
+        return true;
+    // Computed aside and kept only when the range's spans and scales are numbers.
+    TGrLayout l = layout_;
     const double W = width_;
     const double H = height_;
     l.FUnitX = W / 10;
@@ -218,7 +226,6 @@ void TPlotCanvas::CalcLayout()
         l.FScaleX = 1.024 * l.FScaleY;
         l.FPlotLeft = T(1.0 * UX);
         l.FPlotRight = T(8.7 * UX + l.FPlotLeft);
-        Xmax_ = (l.FPlotRight - l.FPlotLeft) / l.FScaleX + Xmin_;
         break;
     case TGrStyle::grSpace:
         l.FPlotLeft = 0;
@@ -229,6 +236,15 @@ void TPlotCanvas::CalcLayout()
         l.FScaleX = W / (Xmax_ - Xmin_);
         break;
     }
+    // A span beyond the double range (1E308 down to -1E308), or one so small that the pixels
+    // per unit are (a subnormal span), has no scale.
+    if (!std::isfinite(Xmax_ - Xmin_) || !std::isfinite(Ymax_ - Ymin_) || !std::isfinite(l.FScaleX) ||
+        !std::isfinite(l.FScaleY))
+        return false;
+    layout_ = l;
+    if (GrStyle_ == TGrStyle::grMap)
+        Xmax_ = (l.FPlotRight - l.FPlotLeft) / l.FScaleX + Xmin_;
+    return true;
 }
 
 QPoint TPlotCanvas::MapToPixel(double x, double y) const
@@ -306,7 +322,9 @@ void TPlotCanvas::Clear()
     BrushColor = kPlotWhite;
     FillRect(0, 0, width_, height_);
     Pen.Color = kPlotBlack;
-    CalcLayout();
+    // Clearing always succeeds (closing the plot window clears it): a range without a scale
+    // keeps the previous layout here and fails at the next drawing.
+    LayOut();
     Changed();
 }
 
@@ -323,11 +341,17 @@ void TPlotCanvas::FinishFirstPaint()
 {
     if (!FFirstPaint)
         return;
-    if (SetcaShow_)
-        DrawSetca();
-    else
-        Clear();
     FFirstPaint = false;
+    if (!SetcaShow_) {
+        Clear();
+        return;
+    }
+    // Called from the widget's repaint, where no error may leave: for a range without a scale
+    // the image DrawSetca cleared stays white, and the next drawing shows the error.
+    try {
+        DrawSetca();
+    } catch (const fitrex::FloatingPointError&) {
+    }
 }
 
 // -------------------------------------------------------------------------------- primitives
@@ -466,6 +490,7 @@ void TPlotCanvas::TextOut(int x, int y, std::string_view text)
 void TPlotCanvas::DrawSetca()
 {
     Clear();
+    CalcLayout();
     Font.Name = "Arial Cyr";
     Font.Bold = true;
     Font.Italic = false;

@@ -147,7 +147,11 @@ public:
 
     // The layout for the current range, style and control size. With an empty or inverted
     // range (not Xmax > Xmin or not Ymax > Ymin) it keeps the previous layout. In grMap it
-    // rewrites Xmax so that X and Y keep a fixed ratio (without the store rule).
+    // rewrites Xmax so that X and Y keep a fixed ratio (without the store rule). A range whose
+    // span or pixels per unit overflow the double range (Ymax 1E308 over Ymin -1E308, or a
+    // subnormal span) keeps the previous layout too and throws fitrex::FloatingPointError
+    // "Floating point overflow", as the scale's division overflows: every drawing operation
+    // below ends with it, the background's (DrawSetca) after clearing the image.
     void CalcLayout();
     const TGrLayout& Layout() const { return layout_; }
     // The pixel of a plot point in the current layout (truncated toward zero; points far off
@@ -155,7 +159,7 @@ public:
     QPoint MapToPixel(double x, double y) const;
 
     // Discards the image and makes a white one of the control's size; pen black, brush white;
-    // then CalcLayout.
+    // then the layout as CalcLayout makes it, but a range without a scale throws nothing here.
     void Clear();
     // Paints the current image white (as far as W x H reaches) without discarding it or
     // laying out; pen black, brush white.
@@ -175,7 +179,8 @@ public:
 
     // The first repaint prepares the image: the widget shows the image, then, while this is
     // true, calls FinishFirstPaint, which draws the background (SetcaShow) or clears the image
-    // at the control's current size and clears the flag.
+    // at the control's current size and clears the flag. It throws nothing: a range without a
+    // scale leaves the image white.
     bool FirstPaintPending() const { return FFirstPaint; }
     void FinishFirstPaint();
 
@@ -193,6 +198,8 @@ public:
     std::function<void()> OnImageChanged;
 
 private:
+    // CalcLayout's layout; false, with the previous layout kept, for a range without a scale.
+    bool LayOut();
     // Pixel-level primitives in the current drawing state; all cut at the image's edges.
     void EnsureImage();
     void FillRect(int left, int top, int right, int bottom); // right and bottom excluded

@@ -1,25 +1,31 @@
 #include "windows/FileDropFilter.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <utility>
 
 namespace fitrex {
+namespace {
+
+// A modal window (a file dialog, the results window, a message box) is open over the window.
+bool ModalWindowOpen() { return QApplication::activeModalWidget() != nullptr; }
+
+} // namespace
 
 FileDropFilter* FileDropFilter::InstallOn(QWidget* window, DropHandler onDrop)
 {
     window->setAcceptDrops(true);
-    auto* filter = new FileDropFilter(window, std::move(onDrop));
-    filter->Watch(window);
-    return filter;
+    return new FileDropFilter(window, std::move(onDrop));
 }
 
-FileDropFilter::FileDropFilter(QObject* parent, DropHandler onDrop) : QObject(parent), onDrop_(std::move(onDrop)) {}
+FileDropFilter::FileDropFilter(QWidget* window, DropHandler onDrop)
+    : WindowControlsFilter(window), onDrop_(std::move(onDrop))
+{
+}
 
 std::optional<std::string> FileDropFilter::DroppedFile(const QMimeData* data)
 {
@@ -34,22 +40,9 @@ std::optional<std::string> FileDropFilter::DroppedFile(const QMimeData* data)
     return path.toStdString();
 }
 
-void FileDropFilter::Watch(QObject* object)
-{
-    if (object == this)
-        return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children())
-        Watch(child);
-}
-
-bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
+bool FileDropFilter::FilterControlEvent(QObject*, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (QObject* child = static_cast<QChildEvent*>(event)->child())
-            Watch(child);
-        break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -57,7 +50,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
             break;
         if (event->type() == QEvent::DragEnter)
             enteredFile_ = DroppedFile(drag->mimeData());
-        if (enteredFile_) {
+        if (enteredFile_ && !ModalWindowOpen()) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {
@@ -80,20 +73,24 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
         if (!path && drop->mimeData()->urls().isEmpty())
             path = enteredFile_;
         enteredFile_.reset();
-        if (!path) {
+        if (!path || ModalWindowOpen()) {
             drop->ignore();
             return true;
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        // After the drop has ended: the reading may show a message box.
-        QTimer::singleShot(0, this, [this, file = *path] { onDrop_(file); });
+        // After the drop has ended: the reading may show a message box. A modal window that
+        // opened in between (a click that came before the call) still refuses it.
+        QTimer::singleShot(0, this, [this, file = *path] {
+            if (!ModalWindowOpen())
+                onDrop_(file);
+        });
         return true;
     }
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace fitrex

@@ -18,6 +18,7 @@
 
 #include "art/ArtResources.h"
 #include "core/NumberText.h"
+#include "core/TextFile.h"
 #include "model/CalculationRun.h"
 #include "model/CellBlock.h"
 #include "model/CsvFile.h"
@@ -87,6 +88,11 @@ protected:
     void fixup(QString& input) const override { input = textFromValue(valueFromText(input)); }
 };
 
+// The edit boxes a data file fills (the selector's text, the array name, the Z text) hold any
+// line the file reader takes: an edit box would cut a text after 32 767 characters without a
+// word, and the next save would write the cut text.
+void TakeAFileLine(QLineEdit* edit) { edit->setMaxLength(static_cast<int>(fitrex::kMaxTextLineBytes)); }
+
 constexpr int kClientWidth = 632;
 constexpr int kClientHeight = 411;
 constexpr int kTopHeight = 69;
@@ -128,6 +134,7 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     for (std::string_view text : fitrex::ModelTexts)
         ComboBox1->addItem(ToQString(text));
     ComboBox1->setCurrentIndex(0);
+    TakeAFileLine(ComboBox1->lineEdit());
     SpeedButton7 = MakeButtonAt(Panel1, "Пример", 342, 20, 100, 32);
     SpeedButton3 = MakeButtonAt(Panel1, "Очистить", 452, 20, 100, 32);
     SpeedButton3->setToolTip(ToQString("Очистить массив данных"));
@@ -140,6 +147,7 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     Label1 = MakeLabelAt(Panel2, "Имя массива данных", 12, 10, 190, 18);
     Edit1 = new QLineEdit(Panel2);
     Edit1->setGeometry(12, 30, 190, 26);
+    TakeAFileLine(Edit1);
     Label2 = MakeLabelAt(Panel2, "Количество данных", 12, 70, 190, 18);
     SpinEdit1 = new RowCountSpinBox(Panel2);
     SpinEdit1->setGeometry(12, 90, 100, 26);
@@ -148,6 +156,7 @@ TForm1::TForm1(fitrex::WindowServices& ui, TWorkspace& workspace, const fitrex::
     Label3 = MakeLabelAt(Panel2, "Z = ", 12, 144, 30, 18);
     Edit2 = new QLineEdit(QStringLiteral("100"), Panel2);
     Edit2->setGeometry(44, 140, 100, 26);
+    TakeAFileLine(Edit2);
     SpeedButton6 = MakeButtonAt(Panel2, "Преобразовать в Y=(Z-Y)", 12, 180, 190, 32);
     SpeedButton8 = MakeButtonAt(Panel2, "Вернуть преобразование", 12, 220, 190, 32);
     QFont bold = SpeedButton8->font();

@@ -897,6 +897,74 @@ TEST(BatchTool, MoreThanAThousandRowsAreCutWithAWarning)
     EXPECT_EQ(RunTool({whole}).err, "");
 }
 
+// Control characters from the data file (ESC sequences that would clear a terminal, recolour it
+// or set its title) reach neither standard output nor standard error as they are: the tool
+// prints them by name. The report file keeps them as the windows save them, and the JSON
+// escapes them as JSON does.
+TEST(BatchTool, ControlCharactersOfTheFileReachTheTerminalEscaped)
+{
+    const std::string red = "\x1B[31m", reset = "\x1B[0m", title = "\x1B]0;owned\x07";
+    const auto withLine = [](std::size_t index, const std::string& text) {
+        std::vector<std::string> lines = TextFileReader(DataPath("regression_years_point.rtf")).Lines();
+        lines[index] = text;
+        return lines;
+    };
+    const auto noRawControl = [](const std::string& printed) -> ::testing::AssertionResult {
+        for (const char c : printed)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F)
+                return ::testing::AssertionFailure() << "a raw control character " << int(c) << " in " << printed;
+        return ::testing::AssertionSuccess();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;   // the data file
+        std::vector<std::string> options;
+        int status;
+        std::string out; // a line standard output shows, or empty for none
+        std::string err; // what standard error shows ("@" stands for the test's folder)
+    };
+    const Case cases[] = {
+        {"an array name with colours, in the printed report", withLine(5, "Опыт" + red + "1" + reset), {}, 0,
+         "   Имя массива:   Опыт\\x1B[31m1\\x1B[0m", ""},
+        {"an array name setting the title, in the comparison", withLine(5, "Опыт" + title), {"--compare"}, 0,
+         "Опыт\\x1B]0;owned\\x07", ""},
+        {"a count line with ESC", withLine(7, "1" + red), {}, 1, "",
+         "error: '1\\x1B[31m' is not a valid integer value\n"},
+        {"a model line naming no model", withLine(3, "\x1B[2J" "Модель"), {}, 1, "",
+         "error: В строке 4 файла «@data.rtf» должно стоять название модели расчета, а стоит «\\x1B[2JМодель». "
+         "Ничего не прочитано.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string data = folder.File("data.rtf");
+        WriteTextFile(data, c.lines);
+        const ToolRun run = RunTool(Join(c.options, {data}));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.status);
+        EXPECT_TRUE(noRawControl(run.out));
+        EXPECT_TRUE(noRawControl(run.err));
+        EXPECT_EQ(run.err, ReplaceAll(c.err, "@", folder.File("")));
+        if (!c.out.empty()) {
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        }
+        if (c.status != 0)
+            continue;
+        // The report file holds the name as the results window writes it; the JSON escapes it.
+        const std::string report = folder.File("report.rtf");
+        const ToolRun written = RunTool({"--report", report, data});
+        EXPECT_EQ(written.exitCode, 0);
+        EXPECT_EQ(TextFileReader(report).Lines().at(4), "   Имя массива:   " + c.lines[5]);
+        const ToolRun json = RunTool({"--json", data});
+        EXPECT_TRUE(noRawControl(json.out));
+        EXPECT_EQ(ParseJson(json.out).value("arrayName").toString().toStdString(), c.lines[5]);
+    }
+    // An argument of the command line is quoted the same way in a usage error.
+    const ToolRun usage = RunTool({"--" + red, DataPath("regression_years_point.rtf")});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.err, "fitrex-batch: unknown option --\\x1B[31m\nTry 'fitrex-batch --help'.\n");
+}
+
 TEST(BatchTool, TheEnginesRefusalStillPrintsWhatTheResultsWindowShows)
 {
     const ToolRun run = RunTool({"--json", DataPath("too_few_autocorrelation.rtf")});

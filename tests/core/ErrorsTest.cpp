@@ -8,6 +8,7 @@
 
 #include "core/FloatCheck.h"
 #include "core/MessageSink.h"
+#include "core/MessageText.h"
 
 namespace fitrex {
 namespace {
@@ -116,6 +117,62 @@ TEST(MessageSink, InstalledSinkReceivesKindTextAndButtonWhileItsScopeLasts)
     };
     EXPECT_EQ(outer.shown, toOuter);
     EXPECT_EQ(inner.shown, (std::vector<Shown>{{MessageKind::Information, "Готово", MessageButton::Ok}}));
+}
+
+// What a message shows of a text: control characters by name, everything else as it is.
+TEST(MessageText, ControlCharactersAreShownEscapedAndEveryOtherCharacterStays)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"12,5 abc", "12,5 abc"},
+        {"Массив_01 №2 «x» ŷ €", "Массив_01 №2 «x» ŷ €"},
+        {"a\\b \\x1B", "a\\b \\x1B"}, // a backslash typed by the user stays one
+        {"\t1\r\n", "\\t1\\r\\n"},
+        {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+        {"\0a\x07\x08\x7F"s, "\\x00a\\x07\\x08\\x7F"},
+        {"\xC2\x9B" "2J", "\\u009B2J"},      // the C1 control CSI
+        {"\xC2\x85\xC2\x9F\xC2\xA0", "\\u0085\\u009F\xC2\xA0"}, // NEL, APC; the no-break space stays
+        {"a\xFF" "b\xD0", "a\\xFFb\\xD0"},   // bytes that are not UTF-8
+        {"\xC0\xAF", "\\xC0\\xAF"},           // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << ::testing::PrintToString(c.text);
+}
+
+// A quoted text is cut after 80 characters as shown, with "…"; one of 80 is shown whole. The
+// cut never splits a character or an escape.
+TEST(MessageText, QuotedTextIsCutAfterEightyCharactersAsShown)
+{
+    const std::string eighty(80, '7');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string quoted;
+    };
+    std::string cyrillic;
+    for (int i = 0; i < 100; ++i)
+        cyrillic += "ж";
+    std::string eightyCyrillic;
+    for (int i = 0; i < 80; ++i)
+        eightyCyrillic += "ж";
+    const Case cases[] = {
+        {"80 digits", eighty, eighty},
+        {"81 digits", eighty + "8", eighty + "…"},
+        {"1 MiB of digits", std::string(std::size_t{1} << 20, '7'), eighty + "…"},
+        {"100 Cyrillic letters", cyrillic, eightyCyrillic + "…"},
+        {"an escape across the 80th character", std::string(78, '1') + "\x1B" + "2", std::string(78, '1') + "…"},
+        {"an escape ending at the 80th character", std::string(76, '1') + "\x1B", std::string(76, '1') + "\\x1B"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QuotedInMessage(c.text), c.quoted);
+    }
 }
 
 } // namespace

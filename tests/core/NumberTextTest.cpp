@@ -280,7 +280,19 @@ TEST_P(BothSeparators, RejectsEverythingElseWithTheExactMessage)
             TextToFloat(text, separator);
             ADD_FAILURE() << '"' << text << "\" was accepted";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value");
+            // The white space that is no blank is shown by name.
+            std::string quoted;
+            for (const char c : text) {
+                switch (c) {
+                case '\t': quoted += "\\t"; break;
+                case '\n': quoted += "\\n"; break;
+                case '\r': quoted += "\\r"; break;
+                case '\v': quoted += "\\x0B"; break;
+                case '\f': quoted += "\\x0C"; break;
+                default: quoted += c; break;
+                }
+            }
+            EXPECT_EQ(std::string(e.what()), "'" + quoted + "' is not a valid floating point value");
         }
     }
 }
@@ -338,49 +350,72 @@ TEST(IntegerReading, AcceptsSignedDecimalDigitsInTheIntRange)
     }
 }
 
-// A text from a binary file may hold NUL characters. The message keeps its whole text (an
-// error's text is read as a C string, which a NUL would end after the opening quote): each
-// NUL is shown as U+FFFD.
-TEST(NumberReading, MessageOfATextWithNulCharactersKeepsItsWholeText)
+// The message quotes the text as a message shows it: an ordinary one exactly, control
+// characters (NUL from a binary file, ESC, a tab) escaped, and a text longer than 80 characters
+// cut after them with "…", so that a megabyte of digits gives a message of a line, not a box
+// no one can read.
+TEST(NumberReading, MessageQuotesTheTextReadably)
 {
     using namespace std::string_literals;
+    const std::string eighty = std::string(40, 'x') + std::string(40, 'y');
     const struct {
+        const char* what;
         std::string text;
-        std::string message;
+        std::string quoted;
     } cases[] = {
-        {"\0\0" "12"s, "'\uFFFD\uFFFD12' is not a valid floating point value"},
-        {"1.5\0"s, "'1.5\uFFFD' is not a valid floating point value"},
+        {"an ordinary text", " 1,2,3 x", " 1,2,3 x"},
+        {"Cyrillic", "один", "один"},
+        {"NUL characters", "\0\0" "12"s, "\\x00\\x0012"},
+        {"a NUL at the end", "1.5\0"s, "1.5\\x00"},
+        {"ESC sequences", "\x1B[2J\x1B]0;x\x07", "\\x1B[2J\\x1B]0;x\\x07"},
+        {"a tab and line ends", "1\t2\r\n", "1\\t2\\r\\n"},
+        {"80 characters", eighty, eighty},
+        {"500 000 digits", std::string(500000, '9'), std::string(80, '9') + "…"},
+        {"1 MiB of digits", std::string(std::size_t{1} << 20, '7'), std::string(80, '7') + "…"},
     };
     for (const auto& c : cases) {
-        try {
-            TextToFloat(c.text, '.');
-            ADD_FAILURE() << "a text with a NUL was read";
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+        SCOPED_TRACE(c.what);
+        for (const bool integer : {false, true}) {
+            const std::string message =
+                "'" + c.quoted + (integer ? "' is not a valid integer value" : "' is not a valid floating point value");
+            try {
+                if (integer)
+                    TextToInt(c.text);
+                else
+                    TextToFloat(c.text, '.');
+                ADD_FAILURE() << "the text was read";
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(std::string(e.what()), message);
+                EXPECT_LT(std::string(e.what()).size(), 1024u);
+            }
         }
-    }
-    try {
-        TextToInt("7\0"s);
-        ADD_FAILURE() << "a text with a NUL was read";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'7\uFFFD' is not a valid integer value");
     }
 }
 
 TEST(IntegerReading, RejectsEverythingElseWithTheExactMessage)
 {
-    for (const char* text : {"", " ", "+", "-", "1.0", "1,0", "1e3", "0x10", "1 000", "12 ", "12a", "--1",
-                             "2147483648", "-2147483649", "99999999999999999999", "inf",
-                             // Blanks are spaces only.
-                             "\t12", " \t12", "\n12", "12\t"}) {
+    struct Case {
+        const char* text;
+        const char* quoted; // as the message shows it; nullptr: the text itself
+    };
+    const Case cases[] = {
+        {"", nullptr}, {" ", nullptr}, {"+", nullptr}, {"-", nullptr}, {"1.0", nullptr}, {"1,0", nullptr},
+        {"1e3", nullptr}, {"0x10", nullptr}, {"1 000", nullptr}, {"12 ", nullptr}, {"12a", nullptr},
+        {"--1", nullptr}, {"2147483648", nullptr}, {"-2147483649", nullptr}, {"99999999999999999999", nullptr},
+        {"inf", nullptr},
+        // Blanks are spaces only; the other white space is shown escaped.
+        {"\t12", "\\t12"}, {" \t12", " \\t12"}, {"\n12", "\\n12"}, {"12\t", "12\\t"},
+    };
+    for (const Case& c : cases) {
         int value = -1;
-        EXPECT_FALSE(TryTextToInt(text, value)) << '"' << text << '"';
+        EXPECT_FALSE(TryTextToInt(c.text, value)) << '"' << c.text << '"';
         EXPECT_EQ(value, -1);
         try {
-            TextToInt(text);
-            ADD_FAILURE() << '"' << text << "\" was accepted";
+            TextToInt(c.text);
+            ADD_FAILURE() << '"' << c.text << "\" was accepted";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("'") + (c.quoted ? c.quoted : c.text) + "' is not a valid integer value");
         }
     }
 }

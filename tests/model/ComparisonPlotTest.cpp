@@ -4,13 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/CalculationRun.h"
 #include "model/CellStore.h"
 #include "model/ComparisonPlot.h"
+#include "core/NumberText.h"
 #include "model/ModelKinds.h"
 #include "tests/model/PixelTestSupport.h"
 #include "tests/support/FakeUiServices.h"
@@ -194,6 +203,147 @@ TEST(ComparisonPlot, ACurveBreaksWhereTheFormulaIsUndefined)
         EXPECT_GT(line.x1, 0);
         EXPECT_NEAR(line.y1, 1 + std::log(line.x1), 1e-12);
     }
+}
+
+// Runs body; should it not return within a minute (an endless loop), the test program is ended
+// with a report instead of being left to hang.
+void FinishesWithinAMinute(const std::string& what, const std::function<void()>& body)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::minutes(1), [&] { return done; })) {
+            std::fprintf(stderr, "%s did not finish within a minute: an endless loop\n", what.c_str());
+            std::abort();
+        }
+    });
+    body();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watch.join();
+}
+
+// Pairs (x, y) whose spans are no ordinary ones: subnormal, none at all, near the largest double.
+struct SpanCase {
+    const char* name;
+    std::vector<double> x, y;
+};
+
+constexpr double kSmallestSubnormal = 4.94e-324;
+const SpanCase kSpanCases[] = {
+    {"y 0 and the smallest subnormal", {1, 2, 3, 4, 5, 6}, {0, kSmallestSubnormal, 0, kSmallestSubnormal, 0, kSmallestSubnormal}},
+    {"y over one ulp of 1", {1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1 + 2.2e-16}},
+    {"y subnormal, growing", {1, 2, 3, 4, 5, 6}, {1e-320, 2e-320, 3e-320, 4e-320, 5e-320, 6e-320}},
+    {"y all 0", {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}},
+    {"y all equal", {1, 2, 3, 4, 5, 6}, {-7.5, -7.5, -7.5, -7.5, -7.5, -7.5}},
+    {"x all equal", {3, 3, 3, 3, 3, 3}, {1, 2, 3, 4, 5, 6}},
+    {"x over one ulp of 1e10", {1e10, 1e10, 1e10, 1e10 + 1.9073486328125e-6, 1e10, 1e10}, {1, 2, 3, 4, 5, 6}},
+    {"x 0 and the smallest subnormal", {0, kSmallestSubnormal, 0, kSmallestSubnormal, 0, kSmallestSubnormal}, {1, 2, 3, 4, 5, 6}},
+    {"y all near the largest double", {1, 2, 3, 4, 5, 6}, {1.79e308, 1.79e308, 1.79e308, 1.79e308, 1.79e308, 1.79e308}},
+    {"y near the largest double", {1, 2, 3, 4, 5, 6}, {1.6e308, 1.65e308, 1.7e308, 1.72e308, 1.75e308, 1.79e308}},
+};
+
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
+
+// The comparison of a pair regression of the case's data, as the results window opens it.
+FormulaComparison ComparisonOf(const SpanCase& c)
+{
+    TWorkspace ws;
+    ws.ModelKind = 1;
+    ws.Count = static_cast<int>(c.x.size());
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+        ws.X1[i + 1] = c.x[i];
+        ws.Y[i + 1] = c.y[i];
+    }
+    CellStore cells;
+    FakeUiServices ui;
+    try {
+        CalculationRun(ws, cells, {"Массив_01", ws.Count, std::string(ModelTexts[0])}, ui).RunPairRegression();
+    } catch (const Error&) {
+        // A run that faults leaves the formulas unfitted: the plots show the data alone.
+    }
+    return CompareFormulas(ws);
+}
+
+// The six labels of an axis from `top` down to `bottom`, as the surface writes them.
+std::vector<std::string> AxisLabels(double top, double bottom, char separator)
+{
+    std::vector<std::string> labels;
+    for (int k = 0; k <= 5; ++k)
+        labels.push_back(ScaleLabelText(k == 0 ? top : k == 5 ? bottom : top - k * (top - bottom) / 5, separator));
+    return labels;
+}
+
+// A scale a reader can use: a range with a span that is a number, holding `low`..`high`
+// strictly inside, and six different labels, each a number.
+void ExpectReadableScale(const char* axis, double top, double bottom, double low, double high)
+{
+    SCOPED_TRACE(axis);
+    EXPECT_TRUE(std::isfinite(top - bottom)) << bottom << " .. " << top;
+    EXPECT_LT(bottom, low);
+    EXPECT_GT(top, high);
+    const std::vector<std::string> labels = AxisLabels(top, bottom, '.');
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+        << "labels repeat: " << ::testing::PrintToString(labels);
+    for (const std::string& label : labels) {
+        double value = 0;
+        EXPECT_TRUE(TryTextToFloat(label, value, '.')) << label;
+    }
+}
+
+class PlotOfUnusualSpans : public ::testing::TestWithParam<SpanCase> {};
+
+// Both plots of every formula end, on a range whose scale can be read, with the data points
+// drawn in it; a span too small to show stands flat in the middle of the range. Only y spanning
+// more than the double range has no range: the drawing ends with the overflow error.
+TEST_P(PlotOfUnusualSpans, BothPlotsOfEveryFormulaEndOnAReadableScale)
+{
+    const SpanCase& c = GetParam();
+    const FormulaComparison comparison = ComparisonOf(c);
+    const auto [minX, maxX] = std::minmax_element(c.x.begin(), c.x.end());
+    const auto [minY, maxY] = std::minmax_element(c.y.begin(), c.y.end());
+    for (int formula = 1; formula <= 21; ++formula) {
+        SCOPED_TRACE("formula " + std::to_string(formula));
+        RecordingCanvas curve, residuals;
+        FinishesWithinAMinute(std::string(c.name) + ", formula " + std::to_string(formula), [&] {
+            DrawCurvePlot(curve, comparison, formula, nullptr, '.');
+            DrawResidualPlot(residuals, comparison, formula, nullptr, '.');
+        });
+        ExpectReadableScale("curve plot, x", curve.Xmax(), curve.Xmin(), *minX, *maxX);
+        ExpectReadableScale("curve plot, y", curve.Ymax(), curve.Ymin(), *minY, *maxY);
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            EXPECT_EQ(curve.Image().pixel(curve.MapToPixel(c.x[i], c.y[i])), kPlotBlack) << "point " << i + 1;
+        double largest = 0;
+        if (comparison.Of(formula).Measured())
+            for (double r : comparison.Of(formula).inY->residuals)
+                largest = std::max(largest, std::fabs(r));
+        ExpectReadableScale("residual plot, y", residuals.Ymax(), residuals.Ymin(), -largest, largest);
+        EXPECT_EQ(residuals.Ymin(), -residuals.Ymax());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, PlotOfUnusualSpans, ::testing::ValuesIn(kSpanCases));
+
+// y spanning more than the double range (1E308 down to -1E308): no finite range holds the
+// points, and the curve plot ends with the overflow error, as other overflows end a drawing.
+TEST(ComparisonPlot, DataSpanningMoreThanTheDoubleRangeEndWithTheOverflowError)
+{
+    const SpanCase c{"y from -1E308 to 1E308", {1, 2, 3, 4, 5, 6}, {-1e308, 1e308, -1e308, 1e308, -1e308, 1e308}};
+    const FormulaComparison comparison = ComparisonOf(c);
+    RecordingCanvas canvas;
+    FinishesWithinAMinute(c.name, [&] {
+        try {
+            DrawCurvePlot(canvas, comparison, 1, nullptr, '.');
+            ADD_FAILURE() << "drawn on the range " << canvas.Ymin() << " .. " << canvas.Ymax();
+        } catch (const FloatingPointError& e) {
+            EXPECT_STREQ(e.what(), "Floating point overflow");
+        }
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/MessageText.h"
 #include "core/NumberText.h"
 #include "core/TextFile.h"
 #include "model/CalculationRun.h"
@@ -504,7 +505,7 @@ TEST(DataFileRead, UnreadableFileEndsWithTheFileError)
 
 // What a user would pick by mistake: a binary file, every byte value among its lines (NUL and
 // the one byte the code page leaves undefined too), is read by the same line positions and
-// stops at its line 8 with the integer message quoting that line as decoded.
+// stops at its line 8 with the integer message quoting that line as decoded, readably.
 TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
 {
     std::vector<std::string> lineBytes;
@@ -528,7 +529,7 @@ TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
     EXPECT_EQ(record.modelKind, 0);
     EXPECT_EQ(record.stop, DataFileStop::NoModel);
     EXPECT_EQ(record.stopMessage, "В строке 4 файла «" + path + "» должно стоять название модели расчета, а стоит «" +
-                                      DecodeWindows1251(lineBytes[3]) + "». Ничего не прочитано.");
+                                      QuotedInMessage(DecodeWindows1251(lineBytes[3])) + "». Ничего не прочитано.");
     EXPECT_EQ(record.arrayName, "");
     EXPECT_TRUE(record.rows.empty());
 }

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Errors.h"
 #include "model/PlotCanvas.h"
 #include "tests/model/PixelTestSupport.h"
 
@@ -243,6 +246,57 @@ TEST(PlotCanvasLayout, EmptyOrInvertedRangeKeepsThePreviousLayout)
             ASSERT_EQ(background.pixel(x, y), kWhite) << "a Y label at " << x << "," << y;
     surface.DrawPoint(kBlack, 0, 50);
     EXPECT_EQ(CountDifferences(surface.Image(), background), 0);
+}
+
+// A range whose span (1E308 down to -1E308) or pixels per unit (a subnormal span) overflow the
+// double range has no scale: every drawing ends with the overflow error and the layout stays
+// the previous one, the background's after the image was cleared. Clearing still succeeds (the
+// plot window clears when it closes), and the first repaint leaves the image white.
+TEST(PlotCanvasLayout, RangeWithoutAScaleEndsEveryDrawingWithTheOverflowError)
+{
+    struct Case {
+        const char* what;
+        double xmin, xmax, ymin, ymax;
+    };
+    const Case cases[] = {
+        {"Y from -1E308 to 1E308", 0, 100, -1e308, 1e308},
+        {"X from -1E308 to 1E308", -1e308, 1e308, 0, 100},
+        {"X from the lowest to the largest double", std::numeric_limits<double>::lowest(),
+         std::numeric_limits<double>::max(), 0, 100},
+        {"Y over the smallest subnormal", 0, 100, 0, 4.94e-324},
+        {"X over a subnormal span", 1e-310, 2e-310, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPlotCanvas surface(610, 351);
+        const TGrLayout before = surface.Layout();
+        surface.SetXmin(c.xmin);
+        surface.SetXmax(c.xmax);
+        surface.SetYmin(c.ymin);
+        surface.SetYmax(c.ymax);
+        const std::function<void()> drawings[] = {
+            [&] { surface.CalcLayout(); },
+            [&] { surface.DrawSetca(); },
+            [&] { surface.DrawPoint(kBlack, 50, 50); },
+            [&] { surface.DrawLine(0, 0, 100, 100); },
+            [&] { surface.DrawLineNoClip(0, 0, 100, 100); },
+            [&] { surface.TextXY("0,0", 50, 50); },
+        };
+        for (const auto& draw : drawings) {
+            try {
+                draw();
+                ADD_FAILURE() << "drawn without a scale";
+            } catch (const fitrex::FloatingPointError& e) {
+                EXPECT_STREQ(e.what(), "Floating point overflow");
+            }
+            EXPECT_EQ(surface.Layout().FScaleX, before.FScaleX);
+            EXPECT_EQ(surface.Layout().FScaleY, before.FScaleY);
+        }
+        EXPECT_EQ(CountDifferences(surface.Image(), WhiteImage(610, 351)), 0);
+        EXPECT_NO_THROW(surface.Clear());
+        EXPECT_NO_THROW(surface.FinishFirstPaint());
+        EXPECT_EQ(CountDifferences(surface.Image(), WhiteImage(610, 351)), 0);
+    }
 }
 
 TEST(PlotCanvasBackground, LinesOfFrameMapAndRuledSheet)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FixedWidthText.h"
 #include "core/LocaleSettings.h"
 #include "core/NumberText.h"
 #include "core/TextFile.h"
@@ -377,6 +378,73 @@ TEST_P(DataFileWindow, BadCountLineStopsAfterTheName)
     EXPECT_EQ(form->SpinEdit1->value(), 3);
     EXPECT_EQ(Cell(1, 2), "kept");
     EXPECT_EQ(form->Edit2->text(), U("55"));
+}
+
+// A count line that is no number is quoted in the message as a message shows a text: a megabyte
+// of digits gives a line, not a box no one can read, and control characters are shown by name.
+TEST_P(DataFileWindow, CountLineIsQuotedReadablyInTheMessage)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"1 MiB of digits", std::string(std::size_t{1} << 20, '7'), std::string(80, '7') + "…"},
+        {"an ESC sequence", "\x1B[2J3", "\\x1B[2J3"},
+        {"a tab", "3\t", "3\\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Clear();
+        std::vector<std::string> lines = fitrex::TextFileReader(GoldenPath(Golden("model1"))).Lines();
+        lines[7] = c.line;
+        const std::string path = folder.File("count.rtf");
+        fitrex::WriteTextFile(path, lines);
+        Read(path);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], "'" + c.quoted + "' is not a valid integer value");
+        EXPECT_LT(ui.errors[0].size(), 1024u);
+    }
+}
+
+// The texts a data file puts into edit boxes (the array name, the Z text)
+// are taken whole, also beyond the 32 767 characters an edit box holds by default, and saved
+// again unchanged.
+TEST_P(DataFileWindow, LongTextsOfTheFileAreReadAndSavedAgainWhole)
+{
+    std::string name;
+    for (int i = 0; i < 4000; ++i)
+        name += "Опыт_" + std::to_string(i % 10) + "abcd";
+    ASSERT_EQ(fitrex::CharacterCount(name), 40000u);
+    // Compared whole, reported by their lengths (a failure would print 40 000 characters).
+    const auto same = [](const std::string& shown, const std::string& expected) -> ::testing::AssertionResult {
+        if (shown == expected)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << fitrex::CharacterCount(shown) << " characters instead of "
+                                             << fitrex::CharacterCount(expected);
+    };
+    const std::string z = std::string(39999, '1') + "5";
+    std::vector<std::string> lines = fitrex::TextFileReader(GoldenPath(Golden("model1"))).Lines();
+    const std::size_t zLine = 15 + 3; // line 16 + N of the file, N = 3
+    ASSERT_GT(lines.size(), zLine);
+    lines[5] = name;
+    lines[zLine] = z;
+    const std::string path = folder.File("long.rtf");
+    fitrex::WriteTextFile(path, lines);
+
+    Read(path);
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_TRUE(same(form->Edit1->text().toStdString(), name));
+    EXPECT_TRUE(same(form->Edit2->text().toStdString(), z));
+
+    const std::string saved = folder.File("saved.rtf");
+    Save(saved);
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+    const std::vector<std::string> again = fitrex::TextFileReader(saved).Lines();
+    ASSERT_GT(again.size(), zLine);
+    EXPECT_TRUE(same(again[5], name));
+    EXPECT_TRUE(same(again[zLine], z));
 }
 
 // A file whose model line names no model is refused with the file error, and nothing of it is

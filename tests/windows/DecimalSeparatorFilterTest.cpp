@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,33 @@ TEST(KeyMappingScope, OtherWindowsKeepTheirKeys)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::keyClicks(&other, "1.5");
     EXPECT_EQ(Text(other.text()), "1.5");
+}
+
+// A dialog opened from the window is a window of its own, whether it was made before the filter
+// was installed or after, and keeps every key: a file name typed there keeps its points and
+// commas. A line edit added to the window after the dialog is still mapped.
+TEST(KeyMappingScope, DialogOpenedFromTheWindowKeepsItsKeys)
+{
+    for (const bool dialogFirst : {true, false}) {
+        SCOPED_TRACE(dialogFirst ? "dialog made before the filter" : "dialog made after the filter");
+        for (const bool comma : {true, false}) {
+            QWidget window;
+            std::unique_ptr<QDialog> early;
+            if (dialogFirst)
+                early = std::make_unique<QDialog>(&window);
+            DecimalSeparatorFilter::InstallOn(&window, [comma] { return comma; });
+            QDialog* dialog = dialogFirst ? early.get() : new QDialog(&window);
+            auto* name = new QLineEdit(dialog);
+            auto* own = new QLineEdit(&window);
+            window.show();
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTest::keyClicks(name, "a.b,c");
+            EXPECT_EQ(Text(name->text()), "a.b,c");
+            QTest::keyClicks(own, "a.b,c");
+            EXPECT_EQ(Text(own->text()), comma ? "a,b,c" : "a.b.c");
+        }
+    }
 }
 
 // The filter asks for the separator at every key, so it follows the workspace's flag.

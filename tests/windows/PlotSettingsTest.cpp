@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NumberText.h"
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/Separators.h"
@@ -305,6 +306,60 @@ TEST_P(PlotSettingsTest, FieldWithoutANumberStopsTheApplying)
         ws_.FormulaTextReady = false;
         Surface().SetYstroca("Ось Y");
         Surface().SetXstroca("Ось X");
+    }
+}
+
+// A range typed whose span the double range cannot hold (1E308 down to -1E308), or whose pixels
+// per unit it cannot (a subnormal span), is applied, and the redraw ends with the overflow error
+// as any overflow ends a drawing: no "-INF" labels, no points mapped through an infinite scale.
+// The range stays until the user types another, which draws again.
+TEST_P(PlotSettingsTest, RangeWithoutAScaleEndsTheRedrawWithTheOverflowError)
+{
+    struct Case {
+        const char* what;
+        const char* ymax;
+        const char* ymin;
+        const char* xmin;
+        const char* xmax;
+    };
+    const Case cases[] = {
+        {"Y from -1E308 to 1E308", "1E308", "-1E308", "-1", "11"},
+        {"X from -1E308 to 1E308", "13", "1", "-1E308", "1E308"},
+        {"Y over a subnormal span", "4.94E-324", "0", "-1", "11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_.Clear();
+        EditSettings([&] {
+            Type(settings_.Edit2, c.ymax);
+            Type(settings_.Edit3, c.ymin);
+            Type(settings_.Edit4, c.xmin);
+            Type(settings_.Edit5, c.xmax);
+            settings_.SpeedButton1->click();
+            EXPECT_FALSE(settings_.isVisible());
+        });
+        EXPECT_EQ(ui_.errors, std::vector<std::string>{"Floating point overflow"});
+        EXPECT_TRUE(ws_.ScaleEdited);
+        EXPECT_EQ(Surface().Ymax(), fitrex::TextToFloat(Sep(c.ymax), GetParam()));
+
+        // The range stays the user's: the next opening's drawing ends the same way, once.
+        ui_.Clear();
+        EditSettings([&] {
+            EXPECT_EQ(ui_.errors, std::vector<std::string>{"Floating point overflow"});
+            Type(settings_.Edit2, "13");
+            Type(settings_.Edit3, "1");
+            Type(settings_.Edit4, "-1");
+            Type(settings_.Edit5, "11");
+            settings_.SpeedButton1->click();
+        });
+        EXPECT_EQ(ui_.errors.size(), 1u);
+        ui_.Clear();
+        EditSettings([&] {
+            EXPECT_EQ(Surface().Image().pixel(Surface().MapToPixel(4, 6)), kBlack);
+            settings_.close();
+        });
+        EXPECT_TRUE(ui_.errors.empty());
+        ws_.ScaleEdited = false;
     }
 }
 

@@ -48,4 +48,12 @@ std::string_view DropCharacters(std::string_view utf8, std::size_t count)
     return utf8.substr(OffsetOfCharacter(utf8, count));
 }
 
+std::string Excerpt(std::string_view utf8, std::size_t count)
+{
+    const std::size_t end = OffsetOfCharacter(utf8, count);
+    if (end == utf8.size())
+        return std::string(utf8);
+    return std::string(utf8.substr(0, end)) + "…";
+}
+
 } // namespace fitrex

@@ -22,4 +22,8 @@ std::string FitToWidth(std::string_view utf8, std::size_t width);
 // The text without its first `count` characters (empty when it has no more).
 std::string_view DropCharacters(std::string_view utf8, std::size_t count);
 
+// At most the first `count` characters of a text, followed by "…" when it goes on: a text
+// quoted in a message that may come from any file (a line, a cell) and be a megabyte long.
+std::string Excerpt(std::string_view utf8, std::size_t count);
+
 } // namespace fitrex

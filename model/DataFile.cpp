@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FixedWidthText.h"
 #include "core/NumberText.h"
 #include "core/TextFile.h"
 #include "model/FileLineCheck.h"
@@ -62,19 +63,8 @@ private:
     TextFileReader reader_;
 };
 
-// At most the first kMaxQuotedChars characters of a UTF-8 text, and "…" when it goes on: a
-// line of a file that is no data file may be a megabyte long.
+// A line of a file that is no data file may be a megabyte long: it is quoted in part.
 constexpr std::size_t kMaxQuotedChars = 80;
-std::string Excerpt(std::string_view text)
-{
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && ++chars > kMaxQuotedChars)
-            return std::string(text.substr(0, i)) + "…";
-    }
-    return std::string(text);
-}
 
 std::string NoModelMessage(std::string_view fileName, std::string_view modelLine)
 {
@@ -82,7 +72,7 @@ std::string NoModelMessage(std::string_view fileName, std::string_view modelLine
     if (!fileName.empty())
         message += "файла «" + std::string(fileName) + "» ";
     message += "должно стоять название модели расчета, а ";
-    message += modelLine.empty() ? std::string("строка пуста") : "стоит «" + Excerpt(modelLine) + "»";
+    message += modelLine.empty() ? std::string("строка пуста") : "стоит «" + Excerpt(modelLine, kMaxQuotedChars) + "»";
     return message + ". Ничего не прочитано.";
 }
 

@@ -59,5 +59,15 @@ TEST(FixedWidthText, FitsAndDropsWholeCharacters)
     EXPECT_EQ(FitToWidth("", 0), "");
 }
 
+// A text quoted in a message: whole letters, and "…" only where something was left out.
+TEST(FixedWidthText, ExcerptCutsWholeCharactersAndSaysSo)
+{
+    EXPECT_EQ(Excerpt("Регрессионные модели", 5), "Регре…");
+    EXPECT_EQ(Excerpt("Ряд", 3), "Ряд");
+    EXPECT_EQ(Excerpt("Ряд", 80), "Ряд");
+    EXPECT_EQ(Excerpt("", 0), "");
+    EXPECT_EQ(Excerpt(std::string(100, '7'), 80), std::string(80, '7') + "…");
+}
+
 } // namespace
 } // namespace fitrex

@@ -733,8 +733,8 @@ const CsvFlavour kCsvFlavours[] = {
     {"english_bom_model2.csv", 2,
      {{"3.25", "310", "18.5"}, {"4.5", "355.5", "17.25"}, {"5", "402", "16"}, {"2.75", "298.25", "19.75"}}},
     {"tabs_model3.txt", 3,
-     {{"1.649", "1", "16", "1"}, {"2.718", "2", "15.586", "1.414"}, {"4.482", "3", "15.268", "1.732"},
-      {"7.389", "4", "15", "2"}}},
+     {{"3.1", "1", "4.5", "0.2"}, {"4.7", "2", "3.9", "0.9"}, {"5.2", "3", "5.1", "0.4"}, {"7.9", "4", "4.2", "1.6"},
+      {"8.4", "5", "6.3", "1.1"}, {"10.6", "6", "5.5", "2.3"}}},
     {"quoted_model1.csv", 1, {{"1.5", "10"}, {"2.25", "20"}, {"3", "30"}, {"-4.125E+1", "40"}}},
     {"one_column_model4.csv", 4, {{"20.008"}, {"10.017"}, {"6.692"}, {"5.01"}, {"4"}}},
     {"utf16_model1.txt", 1, {{"12.5", "2001"}, {"14.25", "2002"}, {"17", "2003"}}},
@@ -918,8 +918,8 @@ TEST_P(DataFileWindow, TxtFileIsADataFileWhenItNamesItsModel)
     Read(CsvData("tabs_model3.txt"));
     ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
     EXPECT_EQ(form->Edit1->text(), U("tabs_model3"));
-    EXPECT_EQ(form->SpinEdit1->value(), 4);
-    EXPECT_EQ(Cell(4, 2), S("1.414"));
+    EXPECT_EQ(form->SpinEdit1->value(), 6);
+    EXPECT_EQ(Cell(4, 2), S("0.9"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, DataFileWindow, ::testing::Values(',', '.'), fitrex::test::SeparatorName);

@@ -48,6 +48,9 @@ const Rows kRevenue = {{"12,5", "2001"}, {"14,25", "2002"}, {"17", "2003"},
 const GoodFile kGoodFiles[] = {
     {"russian_excel_model1.csv", 1, ';', kRevenue},
     {"russian_lf_model1.csv", 1, ';', kRevenue},
+    {"russian_excel_yield_model1.csv", 1, ';',
+     {{"18,4", "0"}, {"22,1", "20"}, {"25,3", "40"}, {"27,9", "60"}, {"30,2", "80"}, {"31,8", "100"}, {"33,1", "120"},
+      {"33,9", "140"}, {"34,6", "160"}, {"34,8", "180"}}},
     {"english_bom_model2.csv", 2, ',',
      {{"3.25", "310", "18.5"}, {"4.5", "355.5", "17.25"}, {"5", "402", "16"}, {"2.75", "298.25", "19.75"}}},
     {"tabs_model3.txt", 3, '\t',
@@ -105,7 +108,9 @@ TEST(CsvTable, AppliedTableTakesTheLocalesSeparator)
                     EXPECT_EQ(cells.Cell(static_cast<int>(c) + 1, r), expected) << c + 1 << "," << r;
                 }
             }
-            EXPECT_EQ(cells.Cell(1, 7), "kept"); // every file has fewer rows
+            if (rows < 7) {
+                EXPECT_EQ(cells.Cell(1, 7), "kept");
+            }
             if (f.model < 3) {
                 EXPECT_EQ(cells.Cell(4, 1), "kept");
             }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/FixedWidthText.h"
@@ -95,11 +96,17 @@ void RefuseControlCharacters(std::string_view text, const std::string& path)
     }
 }
 
-// One line of the table: its cells, and the line of the file where it starts.
+// One line of the table: its first cells, how many cells it has up to the last that holds
+// more than blanks, and the line of the file where it starts.
 struct Record {
-    std::vector<std::string> cells;
+    std::vector<std::string> cells; // at most kKeptCells, blanks around them dropped
+    std::size_t width = 0;
     long long line = 0;
 };
+
+// More than any model has columns, so that a line too wide shows as such. The cells after them
+// are only counted: a line of a megabyte of separators would otherwise take gigabytes.
+constexpr std::size_t kKeptCells = 64;
 
 // The records of a text one after the other, cells split at `separator` (none when 0), with
 // the quoting of RFC 4180.
@@ -116,14 +123,20 @@ public:
         if (pos_ >= text_.size())
             return false;
         record.cells.clear();
+        record.width = 0;
         record.line = line_;
-        for (;;) {
-            std::string& cell = record.cells.emplace_back();
+        for (std::size_t index = 0;; ++index) {
+            cell_.clear();
             if (pos_ < text_.size() && text_[pos_] == '"')
-                ReadQuoted(cell);
+                ReadQuoted(cell_);
             // Unquoted text, or what follows a closing quote, up to the separator or line end.
             while (pos_ < text_.size() && text_[pos_] != separator_ && LineEndAt(text_, pos_) == 0)
-                cell.push_back(text_[pos_++]);
+                cell_.push_back(text_[pos_++]);
+            const std::string_view trimmed = TrimBlanks(cell_);
+            if (!trimmed.empty())
+                record.width = index + 1;
+            if (index < kKeptCells)
+                record.cells.emplace_back(trimmed);
             if (pos_ < text_.size() && text_[pos_] == separator_) {
                 ++pos_;
                 continue;
@@ -132,6 +145,8 @@ public:
                 pos_ += end;
                 ++line_;
             }
+            // The empty cells at the end of the line (a spreadsheet pads its lines) are none.
+            record.cells.resize(std::min(record.cells.size(), record.width));
             return true;
         }
     }
@@ -169,6 +184,7 @@ private:
     const std::string& path_;
     std::size_t pos_ = 0;
     long long line_ = 1;
+    std::string cell_; // the cell being read
 };
 
 bool SeparatesCells(std::string_view text, char separator, const std::string& path)
@@ -178,7 +194,7 @@ bool SeparatesCells(std::string_view text, char separator, const std::string& pa
     RecordReader reader(text, separator, path);
     Record record;
     while (reader.Next(record))
-        if (record.cells.size() > 1)
+        if (record.width > 1)
             return true;
     return false;
 }
@@ -189,15 +205,6 @@ char CellSeparatorOf(std::string_view text, int modelKind, const std::string& pa
         if (SeparatesCells(text, separator, path))
             return separator;
     return DataColumnsOfModel(modelKind) > 1 ? ',' : '\0';
-}
-
-// Blanks around each cell dropped, then the empty cells at the end of the record.
-void TrimCells(Record& record)
-{
-    for (std::string& cell : record.cells)
-        cell = std::string(TrimBlanks(cell));
-    while (!record.cells.empty() && record.cells.back().empty())
-        record.cells.pop_back();
 }
 
 bool IsNumber(const std::string& cell)
@@ -234,8 +241,7 @@ std::vector<Record> DataRecords(RecordReader& reader, long long& count)
     };
     Record record;
     while (reader.Next(record)) {
-        TrimCells(record);
-        if (record.cells.empty()) {
+        if (record.width == 0) {
             if (count > 0) {
                 if (rows.size() + emptyLines.size() < static_cast<std::size_t>(MaxDataRows))
                     emptyLines.push_back(record.line);
@@ -249,7 +255,7 @@ std::vector<Record> DataRecords(RecordReader& reader, long long& count)
                 continue;
         }
         for (const long long line : emptyLines)
-            keep(Record{{}, line});
+            keep(Record{{}, 0, line});
         count += emptyCount;
         emptyLines.clear();
         emptyCount = 0;
@@ -257,6 +263,16 @@ std::vector<Record> DataRecords(RecordReader& reader, long long& count)
         ++count;
     }
     return rows;
+}
+
+CsvTableRecord RefusedTable(int modelKind, const std::string& path, std::string message)
+{
+    CsvTableRecord table;
+    table.modelKind = modelKind;
+    table.arrayName = ArrayNameOfFile(path);
+    table.stop = CsvTableStop::Refused;
+    table.stopMessage = std::move(message);
+    return table;
 }
 
 CsvTableRecord ParseTable(std::string_view bytes, int modelKind, const std::string& path)
@@ -281,12 +297,12 @@ CsvTableRecord ParseTable(std::string_view bytes, int modelKind, const std::stri
     const auto columns = static_cast<std::size_t>(DataColumnsOfModel(modelKind));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Record& row = rows[r];
-        if (row.cells.empty())
+        if (row.width == 0)
             throw Refusal{"Строка " + IntToText(row.line) + " " + OfFile(path) + " пуста, а " + ColumnsOfModel(modelKind) +
                           "." + kNothingRead};
-        if (row.cells.size() != columns)
+        if (row.width != columns)
             throw Refusal{"В строке " + IntToText(row.line) + " " + OfFile(path) + " ячеек — " +
-                          IntToText(static_cast<long long>(row.cells.size())) + ", а " + ColumnsOfModel(modelKind) +
+                          IntToText(static_cast<long long>(row.width)) + ", а " + ColumnsOfModel(modelKind) +
                           "." + kNothingRead};
         for (std::size_t c = 0; c < columns; ++c) {
             if (!IsNumber(row.cells[c])) {
@@ -326,29 +342,18 @@ CsvTableRecord ParseCsvTable(std::string_view bytes, int modelKind, const std::s
 {
     try {
         return ParseTable(bytes, modelKind, path);
-    } catch (const Refusal& refusal) {
-        CsvTableRecord table;
-        table.modelKind = modelKind;
-        table.arrayName = ArrayNameOfFile(path);
-        table.stop = CsvTableStop::Refused;
-        table.stopMessage = refusal.message;
-        return table;
+    } catch (Refusal& refusal) {
+        return RefusedTable(modelKind, path, std::move(refusal.message));
     }
 }
 
 CsvTableRecord ReadCsvTable(const std::string& path, int modelKind)
 {
     const std::optional<std::string> bytes = ReadSmallFile(path, kMaxTableFileBytes);
-    if (!bytes) {
-        CsvTableRecord table;
-        table.modelKind = modelKind;
-        table.arrayName = ArrayNameOfFile(path);
-        table.stop = CsvTableStop::Refused;
-        table.stopMessage = "Файл «" + path + "» больше " + IntToText(kMaxTableFileBytes >> 20) +
-                            " МБ, а таблица из " + IntToText(MaxDataRows) + " строк не бывает так велика." +
-                            kNothingRead;
-        return table;
-    }
+    if (!bytes)
+        return RefusedTable(modelKind, path,
+                            "Файл «" + path + "» больше " + IntToText(kMaxTableFileBytes >> 20) + " МБ, а таблица из " +
+                                IntToText(MaxDataRows) + " строк не бывает так велика." + kNothingRead);
     return ParseCsvTable(*bytes, modelKind, path);
 }
 

@@ -205,6 +205,19 @@ TEST(CsvTable, BadCellIsQuotedInTheFilesEncoding)
     EXPECT_EQ(record.stopMessage, "'" + std::string(80, '7') + "…' is not a valid floating point value");
 }
 
+// A line far wider than any model is counted to its last cell that holds anything (without
+// keeping a megabyte of empty cells); the empty cells a spreadsheet pads its lines with are none.
+TEST(CsvTable, WideLineIsCountedToItsLastCell)
+{
+    const std::string wide = "1;2\n3;4\n5" + std::string(1 << 20, ';') + "6\n";
+    EXPECT_EQ(ParseCsvTable(wide, 1, "w.csv").stopMessage,
+              "В строке 3 файла «w.csv» ячеек — 1048577, а столбцов у модели «Регрессионные модели» — 2 (Y, X1)." +
+                  std::string(kNothingRead));
+    const CsvTableRecord padded = ParseCsvTable("1;2\n3;4\n5;6" + std::string(1 << 20, ';') + "\n", 1, "w.csv");
+    ASSERT_EQ(padded.stop, CsvTableStop::None) << padded.stopMessage;
+    EXPECT_EQ(padded.rows.back(), (std::vector<std::string>{"5", "6"}));
+}
+
 // Where the file itself does not say how its cells are separated.
 TEST(CsvTable, SeparatorWhereTheFileLeavesItOpen)
 {

@@ -1,7 +1,9 @@
 // "Сохранить" and "Прочитать" of the data entry window and "Сохранить" of the results window, as
 // a user drives them: the dialogs they ask, the files they write, a saved table read back into
 // a disturbed window (which then looks as before and gives the same results table), a file of
-// the other locale, and every way a reading or a saving stops. Under both decimal separators.
+// the other locale, and every way a reading or a saving stops; tables from spreadsheets (CSV,
+// tab-separated text) read, dropped and refused, and the table's own CSV read back. Under both
+// decimal separators.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>

@@ -34,9 +34,13 @@ constexpr std::string_view kUsage =
     "  --no-bounds         draw without the confidence / error band\n"
     "  --decimal-comma, --decimal-point\n"
     "                      the decimal separator to read and write numbers with (default: the locale's)\n"
+    "  --model N           DATAFILE is a table from a spreadsheet (CSV, or tab-separated text), read\n"
+    "                      for model N as \"Прочитать\" reads it: 1 regression, 2 Y=F(X1,X2),\n"
+    "                      3 Y=F(X1,X2,X3), 4 autocorrelation; columns Y, then X1...; needed for a\n"
+    "                      .csv file, refused for a .rtf data file (which names its model)\n"
     "  -h, --help          usage\n"
     "\n"
-    "N is a formula number from 1 to 21; for autocorrelation any of them will do.\n"
+    "N of --plot and --refine is a formula number from 1 to 21; for autocorrelation any will do.\n"
     "Messages go to standard error (and into the JSON's \"messages\").\n"
     "Exit status: 0 when the run was made, 1 when it stopped (the message says why),\n"
     "2 for a usage error.\n";
@@ -173,6 +177,12 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
             SetOnce(scale, *factor, option);
         } else if (option == "--size") {
             SetOnce(size, reader.Value(option, attached), option);
+        } else if (option == "--model") {
+            const std::string value = reader.Value(option, attached);
+            const std::optional<int> model = WholeNumber(value, 1, 4);
+            if (!model)
+                throw UsageError("--model: '" + value + "' is no model number from 1 to 4");
+            SetOnce(options.tableModel, *model, option);
         } else if (option == "--plot") {
             const std::string value = reader.Value(option, attached);
             const std::optional<int> formula = WholeNumber(value, 1, 21);
@@ -189,6 +199,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
     if (files.size() > 1)
         throw UsageError("more than one data file given ('" + files[0] + "', '" + files[1] + "')");
     options.dataFile = files[0];
+    if (!options.tableModel && EndsWithNoCase(options.dataFile, ".csv"))
+        throw UsageError("a CSV table ('" + options.dataFile + "') names no model: give --model N (1 to 4)");
+    if (options.tableModel && EndsWithNoCase(options.dataFile, ".rtf"))
+        throw UsageError("--model: '" + options.dataFile + "' is a data file, which names its own model");
     if (options.json && options.compare)
         throw UsageError("--json and --compare exclude each other");
     if (options.refineFormula && !options.json && !options.compare)

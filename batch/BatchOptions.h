@@ -3,6 +3,10 @@
 //
 //   fitrex-batch [OPTIONS] DATAFILE
 //
+// DATAFILE is a data file, which names its model, or with --model N a table from a spreadsheet
+// (CSV, or tab-separated text) read for model N as "Прочитать" reads it with that model
+// selected; a name ending in .csv needs --model, one ending in .rtf (a data file) takes none.
+//
 // Without an option that asks for an output, the results report goes to standard output;
 // --json, --compare, --report, --csv and --plot each ask for their own output instead (and may
 // be combined, except --json with --compare: both print to standard output). --refine N adds the
@@ -31,6 +35,7 @@ inline constexpr int kMaxImageSide = 10000;
 struct BatchOptions {
     bool help = false;
     std::string dataFile;
+    std::optional<int> tableModel;         // --model N: 1..4, DATAFILE is a table (model/CsvTable.h)
     bool json = false;                     // --json
     bool compare = false;                  // --compare: the comparison of the formulas as text
     std::optional<int> refineFormula;      // --refine N: 1..21, with --json or --compare

@@ -21,6 +21,7 @@
 #include "model/CellStore.h"
 #include "model/ComparisonTable.h"
 #include "model/CsvFile.h"
+#include "model/CsvTable.h"
 #include "model/CurvePlot.h"
 #include "model/DataFile.h"
 #include "model/FormulaComparison.h"
@@ -130,11 +131,15 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
 
     RunControls controls;
     try {
-        const DataFileRecord record = ReadDataFile(options.dataFile);
-        controls = ApplyDataFile(record, *ws, cells);
-        // The window's row count stops at 1000 where the user sees it; here nobody would.
-        if (record.count > MaxDataRows)
-            messages.ShowMessage(MessageKind::Warning, RowsCutMessage(record.count), MessageButton::Ok);
+        if (options.tableModel) {
+            controls = ApplyCsvTable(ReadCsvTable(options.dataFile, *options.tableModel), *ws, cells);
+        } else {
+            const DataFileRecord record = ReadDataFile(options.dataFile);
+            controls = ApplyDataFile(record, *ws, cells);
+            // The window's row count stops at 1000 where the user sees it; here nobody would.
+            if (record.count > MaxDataRows)
+                messages.ShowMessage(MessageKind::Warning, RowsCutMessage(record.count), MessageButton::Ok);
+        }
     } catch (const Error& e) {
         messages.ShowError(e.what());
         return kBatchStopped;

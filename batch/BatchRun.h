@@ -1,14 +1,15 @@
 #pragma once
-// fitrex-batch: a data file read as "Прочитать" reads it, its model run as "Выполнить расчет"
-// runs it, and the results written as the results window, the plot window and the comparison
-// window would write them: the same model code, without a window. Where a window shows a message box, the text
-// goes to standard error (BatchMessages) and the tool goes on or stops as the window would.
+// fitrex-batch: a data file (or, with --model N, a spreadsheet's table) read as "Прочитать"
+// reads it, its model run as "Выполнить расчет" runs it, and the results written as the
+// results window, the plot window and the comparison window would write them: the same model
+// code, without a window. Where a window shows a message box, the text goes to standard error
+// (BatchMessages) and the tool goes on or stops as the window would.
 //
 // Exit status: kBatchDone when the run was made and everything asked for was written;
 // kBatchStopped when it stopped: the file could not be read, a number did not convert, the
 // table was incomplete, "Нет данных !", the engine refused, the model line named no model, a
-// report or picture could not be written, the chosen formula has no result. kBatchUsage for
-// a command line that cannot be followed.
+// spreadsheet's table was refused, a report or picture could not be written, the chosen
+// formula has no result. kBatchUsage for a command line that cannot be followed.
 //
 // When the run stopped after the table check (the results window would still open, on what
 // the workspace holds), --json still prints the document with its messages; the report and

@@ -385,6 +385,20 @@ void BM_ReadDataFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDataFile)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// "Прочитать" of a 1000-row table from a spreadsheet (the CSV the table's context menu saves)
+// into the data entry window, for the model selected: the reading and the table.
+void BM_ReadCsvTable(benchmark::State& state)
+{
+    const int model = static_cast<int>(state.range(0));
+    ShownProgram program(model, 1000);
+    const BenchFolder folder;
+    program.ui.answer = folder.File("table.csv");
+    program.Form().SaveTableCsv();
+    for (auto _ : state)
+        program.Form().SpeedButton9->click();
+}
+BENCHMARK(BM_ReadCsvTable)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // "Сохранить" of the results window after a run on 1000 rows: the report's lines and the
 // atomic save.
 void BM_SaveReport(benchmark::State& state)

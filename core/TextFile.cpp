@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -128,6 +129,40 @@ std::optional<std::string> FirstCharacterOutsideWindows1251(std::string_view utf
     return std::nullopt;
 }
 
+std::string ReplaceCharactersOutsideWindows1251(std::string_view utf8, std::string_view replacement)
+{
+    const CodePage& page = RequireWindows1251();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(utf8, i, cp);
+        if (length == 0) {
+            out += replacement;
+            ++i;
+            continue;
+        }
+        if (cp < 0x80 || page.fromUnicode.count(cp) != 0)
+            out += utf8.substr(i, length);
+        else
+            out += replacement;
+        i += length;
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(bytes, i, cp);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string DecodeWindows1251(std::string_view bytes)
 {
     const CodePage& page = RequireWindows1251();
@@ -170,17 +205,50 @@ void WriteTextFile(const std::string& path, const std::vector<std::string>& line
     writer.Commit();
 }
 
-TextFileReader::TextFileReader(const std::string& path) : path_(path), buffer_(65536)
+namespace {
+
+// Without O_NONBLOCK, opening a named pipe would wait for a writer and hang the program; the
+// flag is taken off at once, so that reads wait as they do for any file.
+int OpenForReading(const std::string& path)
 {
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer and hang the program;
-    // the flag is taken off at once, so that reads wait as they do for any file.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         ThrowFileError("Cannot open file", path, errno);
-    const int flags = ::fcntl(fd_, F_GETFL);
+    const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
-        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
+
+} // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes)
+{
+    const int fd = OpenForReading(path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    std::string bytes;
+    constexpr std::size_t kBlock = 65536;
+    while (bytes.size() <= maxBytes) {
+        const std::size_t old = bytes.size();
+        bytes.resize(old + std::min(kBlock, maxBytes + 1 - old));
+        const ssize_t n = ::read(fd, bytes.data() + old, bytes.size() - old);
+        if (n < 0) {
+            bytes.resize(old);
+            if (errno == EINTR)
+                continue;
+            ThrowFileError("Cannot read file", path, errno);
+        }
+        bytes.resize(old + static_cast<std::size_t>(n));
+        if (n == 0)
+            return bytes;
+    }
+    return std::nullopt;
+}
+
+TextFileReader::TextFileReader(const std::string& path) : path_(path), fd_(OpenForReading(path)), buffer_(65536) {}
 
 TextFileReader::~TextFileReader()
 {

@@ -75,6 +75,15 @@ private:
     long long lineNumber_ = 0;
 };
 
+// The whole of a file that is expected to be small, as bytes, or nothing when it holds more
+// than `maxBytes` (no more than maxBytes + 1 bytes are read, however large the file or endless
+// the device). Opening never waits for a writer, as TextFileReader's does. A file that cannot
+// be opened or read throws FileError naming it.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+
+// Whether a text is well-formed UTF-8 (no truncated or overlong sequence, no surrogate).
+bool IsValidUtf8(std::string_view bytes);
+
 // UTF-8 <-> Windows-1251. Encode throws FileError naming the first character that
 // Windows-1251 cannot hold.
 std::string EncodeWindows1251(std::string_view utf8);
@@ -84,5 +93,9 @@ std::string DecodeWindows1251(std::string_view bytes);
 // text that is not valid UTF-8), or nothing when the whole text can be written. Lets a caller
 // refuse such a text with a message of its own before it starts writing.
 std::optional<std::string> FirstCharacterOutsideWindows1251(std::string_view utf8);
+
+// The text with every character that Windows-1251 cannot hold (and every byte that is not
+// valid UTF-8) replaced by `replacement`.
+std::string ReplaceCharactersOutsideWindows1251(std::string_view utf8, std::string_view replacement);
 
 } // namespace fitrex

@@ -16,6 +16,8 @@ int FuzzTextLines(const std::uint8_t* data, std::size_t size);
 int FuzzDataFile(const std::uint8_t* data, std::size_t size);
 // model: a data file read and run, then the report and the data file saved and read back.
 int FuzzDataFileReport(const std::uint8_t* data, std::size_t size);
+// model: a spreadsheet's table read for each model, applied and written back as CSV.
+int FuzzCsvTable(const std::uint8_t* data, std::size_t size);
 // batch: fitrex-batch --json (and a picture, a report) on a data file.
 int FuzzBatch(const std::uint8_t* data, std::size_t size);
 // model: "Сравнение формул" on (y, x) pairs: the regression, the comparison, a refinement in y

@@ -30,6 +30,7 @@ const Target kTargets[] = {
     {"text_lines", fitrex::fuzz::FuzzTextLines},
     {"data_file", fitrex::fuzz::FuzzDataFile},
     {"data_file_report", fitrex::fuzz::FuzzDataFileReport},
+    {"csv_table", fitrex::fuzz::FuzzCsvTable},
     {"batch", fitrex::fuzz::FuzzBatch},
     {"comparison_plots", fitrex::fuzz::FuzzComparisonPlots},
     {"table_paste", fitrex::fuzz::FuzzTablePaste},

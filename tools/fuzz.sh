@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(cd "$1" && pwd)
 seconds=${2:-12}
-targets=(number_text text_lines data_file data_file_report batch comparison_plots table_paste)
+targets=(number_text text_lines data_file data_file_report csv_table batch comparison_plots table_paste)
 
 export QT_QPA_PLATFORM=offscreen
 found=()

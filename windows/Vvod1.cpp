@@ -22,6 +22,7 @@
 #include "model/CalculationRun.h"
 #include "model/CellBlock.h"
 #include "model/CsvFile.h"
+#include "model/CsvTable.h"
 #include "model/DataFile.h"
 #include "model/DataTable.h"
 #include "model/ModelKinds.h"
@@ -103,9 +104,9 @@ constexpr int kRightWidth = 416;
 constexpr int kDataRowHeight = 24;
 
 // The data file's dialogs. The save dialog proposes the array name; the open dialog always
-// proposes the same name.
+// proposes the same name, and offers a spreadsheet's tables too.
 const fitrex::FileDialogRequest kSaveDataFile{"", "", {"*.rtf", "*.txt", "*.*"}, "rtf"};
-const fitrex::FileDialogRequest kOpenDataFile{"", "Massiv_01", {"*.rtf", "*.*"}, "rtf"};
+const fitrex::FileDialogRequest kOpenDataFile{"", "Massiv_01", {"*.rtf", fitrex::kCsvFilter, "*.txt", "*.*"}, "rtf"};
 
 } // namespace
 
@@ -455,21 +456,29 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::SpeedButton9Click()
 {
-    fitrex::RunGuarded(ui_, [this] {
+    RunOverCells([this] {
         PrepareReading();
         const std::optional<std::string> path = ui_.AskOpenFileName(kOpenDataFile);
         if (!path)
             return;
-        ApplyDataFile(fitrex::ReadDataFile(*path));
+        ReadChosenFile(*path);
     });
 }
 
 void TForm1::DropDataFile(const std::string& path)
 {
-    fitrex::RunGuarded(ui_, [this, &path] {
+    RunOverCells([this, &path] {
         PrepareReading();
-        ApplyDataFile(fitrex::ReadDataFile(path));
+        ReadChosenFile(path);
     });
+}
+
+void TForm1::ReadChosenFile(const std::string& path)
+{
+    if (fitrex::IsTableFile(path))
+        ApplyCsvTable(fitrex::ReadCsvTable(path, ws_.ModelKind));
+    else
+        ApplyDataFile(fitrex::ReadDataFile(path));
 }
 
 void TForm1::PrepareReading()
@@ -500,6 +509,16 @@ void TForm1::ApplyDataFile(const fitrex::DataFileRecord& record)
     fitrex::PutRowsIntoCells(record, StringGrid1->Store(), separator);
     StringGrid1->Refresh();
     Edit2->setText(ToQString(fitrex::WithDecimalSeparator(record.zText, separator)));
+}
+
+void TForm1::ApplyCsvTable(const fitrex::CsvTableRecord& record)
+{
+    fitrex::ThrowCsvTableStop(record);
+    ApplyFileLayout(record.modelKind);
+    ApplyArrayName(record.arrayName);
+    ApplyRowCount(record.RowCount());
+    fitrex::PutCsvRowsIntoCells(record, StringGrid1->Store(), fitrex::DecimalSeparatorOf(ws_));
+    StringGrid1->Refresh();
 }
 
 void TForm1::ApplyFileLayout(int modelKind)

@@ -1,9 +1,10 @@
 #pragma once
 // The data entry window, the program's main window: the array name, the model selector, the
 // row count, the data table, the Z transform, "Очистить", "Пример", the data file ("Сохранить",
-// "Прочитать") and the calculation run. The window is thin: the table operations live in
-// model/DataTable.h, the run in model/CalculationRun.h, the data file in model/DataFile.h. It
-// works on the workspace it is handed (the program's one).
+// "Прочитать", which also reads a spreadsheet's table) and the calculation run. The window is
+// thin: the table operations live in model/DataTable.h, the run in model/CalculationRun.h, the
+// data file in model/DataFile.h, the spreadsheet's table in model/CsvTable.h. It works on the
+// workspace it is handed (the program's one).
 //
 // Every key typed in any of its controls goes through the decimal separator mapping first
 // (fitrex::DecimalSeparatorFilter, following the workspace's DecimalComma), so numbers are
@@ -22,6 +23,7 @@
 
 namespace fitrex {
 class CalculationRun;
+struct CsvTableRecord;
 struct DataFileRecord;
 }
 
@@ -87,9 +89,11 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
-    void SpeedButton9Click(); // "Прочитать": a data file
-    // A data file dropped on the window (from a file manager): read exactly as "Прочитать"
-    // reads the file chosen in its dialog.
+    // "Прочитать": a data file, or a table of the selected model from a spreadsheet (a .csv
+    // file, tab-separated .txt: model/CsvTable.h tells them apart).
+    void SpeedButton9Click();
+    // A file dropped on the window (from a file manager): read exactly as "Прочитать" reads
+    // the file chosen in its dialog.
     void DropDataFile(const std::string& path);
 
     // Ctrl+V in the table: pastes the block on the clipboard with its top left at the current
@@ -130,6 +134,11 @@ public:
     // that stopped at its count line throws the conversion error after the name, so what was
     // set before stays.
     void ApplyDataFile(const fitrex::DataFileRecord& record);
+    // Puts a spreadsheet's table as read into the controls: the layout of the model it was read
+    // for (the selected one), the array name, the row count and the rows (numbers with the
+    // locale's separator). A table that was refused throws its file error, one with a cell
+    // that is not a number its conversion error, both before anything is set.
+    void ApplyCsvTable(const fitrex::CsvTableRecord& record);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,6 +154,8 @@ private:
     void ShowCell(fitrex::CellAddress cell);
     // The steps of "Прочитать" before its dialog: the first two columns' widths and heading.
     void PrepareReading();
+    // "Прочитать" after its dialog, on the file chosen or dropped: a table or a data file.
+    void ReadChosenFile(const std::string& path);
     void ApplyLayout(int modelKind);
     // The part of a model's layout that reading a data file sets: the column count, columns 2..
     // (width and heading) and the Z controls.

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +57,8 @@ using test::ReadBytes;
 using test::TempFolder;
 
 std::string DataPath(const std::string& name) { return std::string(FITREX_BATCH_DATA) + "/" + name; }
+// The hand-written spreadsheet tables of the model tests.
+std::string CsvPath(const std::string& name) { return std::string(FITREX_CSV_DATA) + "/" + name; }
 
 // Changes to the tool's environment: a value sets the variable, nullopt removes it.
 using EnvironmentChanges = std::vector<std::pair<QString, std::optional<QString>>>;
@@ -118,10 +121,11 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 // What the windows make of a data file: "Прочитать" and "Выполнить расчет" in the data entry
 // window, and "Сохранить" in the results window that opens (into `reportPath`, or into a folder
-// of the run's own when none is given: a test never saves outside the folders it made).
+// of the run's own when none is given: a test never saves outside the folders it made). With a
+// model (1..4), that model is selected first, as a spreadsheet's table is read for it.
 class WindowRun {
 public:
-    WindowRun(const std::string& dataFile, char separator, std::string reportPath, std::string date)
+    WindowRun(const std::string& dataFile, char separator, std::string reportPath, std::string date, int model = 0)
     {
         if (reportPath.empty())
             reportPath = reportFolder.File("report.rtf");
@@ -140,6 +144,8 @@ public:
             return 0;
         };
         form->show();
+        if (model != 0)
+            form->ComboBox1->setCurrentIndex(model - 1);
         ui.openAnswers.push_back(dataFile);
         QTest::mouseClick(form->SpeedButton9, Qt::LeftButton);
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
@@ -159,9 +165,10 @@ public:
 };
 
 std::unique_ptr<WindowRun> RunWindows(const std::string& dataFile, char separator,
-                                      const std::string& reportPath = "", std::string date = kGoldenDate)
+                                      const std::string& reportPath = "", std::string date = kGoldenDate,
+                                      int model = 0)
 {
-    auto run = std::make_unique<WindowRun>(dataFile, separator, reportPath, std::move(date));
+    auto run = std::make_unique<WindowRun>(dataFile, separator, reportPath, std::move(date), model);
     EXPECT_TRUE(run->resultsShown) << "the results window did not open";
     EXPECT_TRUE(run->ui.messages.empty());
     EXPECT_TRUE(run->ui.errors.empty());
@@ -328,7 +335,16 @@ struct SameCase {
     char separator; // the windows' locale separator
     std::vector<std::string> options;
     EnvironmentChanges environment;
+    // A spreadsheet's table (a file of tests/model/data/csv) read for this model with --model;
+    // 0 for a data file.
+    int model = 0;
 };
+
+std::string InputPath(const SameCase& c) { return c.model == 0 ? DataPath(c.file) : CsvPath(c.file); }
+std::vector<std::string> InputOptions(const SameCase& c)
+{
+    return c.model == 0 ? c.options : Join(c.options, {"--model", std::to_string(c.model)});
+}
 
 const SameCase kSameCases[] = {
     {"RegressionOverYears", "regression_years_point.rtf", '.', {}, {}},
@@ -343,6 +359,13 @@ const SameCase kSameCases[] = {
     {"PlaneOfTwoArguments", "plane2_point.rtf", '.', {}, {}},
     {"PlaneOfThreeArguments", "plane3_point.rtf", '.', {}, {}},
     {"Autocorrelation", "autocorrelation_point.rtf", '.', {}, {}},
+    // Tables from spreadsheets, read for the model given, as the data entry window reads them
+    // with that model selected.
+    {"RussianSpreadsheetTable", "russian_excel_model1.csv", ',', {}, kRussianLocale, 1},
+    {"RussianSpreadsheetTableInAPointLocale", "russian_excel_model1.csv", '.', {}, {}, 1},
+    {"EnglishSpreadsheetTableOfAPlane", "english_bom_model2.csv", '.', {}, {}, 2},
+    {"TabSeparatedTextOfAPlane", "tabs_model3.txt", ',', {"--decimal-comma"}, {}, 3},
+    {"OneColumnForAutocorrelation", "one_column_model4.csv", ',', {"--decimal-comma"}, {}, 4},
 };
 
 class SameAsTheWindows : public ::testing::TestWithParam<SameCase> {};
@@ -352,12 +375,12 @@ TEST_P(SameAsTheWindows, ReportPrintedAndWrittenAsTheResultsWindowSavesIt)
     const SameCase& c = GetParam();
     TempFolder folder;
     const std::string toolReport = folder.File("tool.rtf");
-    const ToolRun written = RunTool(Join(c.options, {"--report", toolReport, DataPath(c.file)}), c.environment);
+    const ToolRun written = RunTool(Join(InputOptions(c), {"--report", toolReport, InputPath(c)}), c.environment);
     ASSERT_TRUE(written.finished);
     EXPECT_EQ(written.exitCode, 0);
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(written.err, "");
-    const ToolRun printed = RunTool(Join(c.options, {DataPath(c.file)}), c.environment);
+    const ToolRun printed = RunTool(Join(InputOptions(c), {InputPath(c)}), c.environment);
     ASSERT_TRUE(printed.finished);
     EXPECT_EQ(printed.exitCode, 0);
     EXPECT_EQ(printed.err, "");
@@ -369,7 +392,7 @@ TEST_P(SameAsTheWindows, ReportPrintedAndWrittenAsTheResultsWindowSavesIt)
     const std::string date = lines[1].substr(19);
     ASSERT_FALSE(date.empty());
     const std::string windowReport = folder.File("window.rtf");
-    const auto windows = RunWindows(DataPath(c.file), c.separator, windowReport, date);
+    const auto windows = RunWindows(InputPath(c), c.separator, windowReport, date, c.model);
     const std::string windowBytes = ReadBytes(windowReport);
     ASSERT_FALSE(windowBytes.empty());
 
@@ -381,13 +404,13 @@ TEST_P(SameAsTheWindows, ReportPrintedAndWrittenAsTheResultsWindowSavesIt)
 TEST_P(SameAsTheWindows, JsonHoldsTheNumbersOfTheWorkspace)
 {
     const SameCase& c = GetParam();
-    const ToolRun run = RunTool(Join(c.options, {"--json", DataPath(c.file)}), c.environment);
+    const ToolRun run = RunTool(Join(InputOptions(c), {"--json", InputPath(c)}), c.environment);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     const QJsonObject json = ParseJson(run.out);
     EXPECT_EQ(Messages(json), std::vector<std::string>{});
-    const auto windows = RunWindows(DataPath(c.file), c.separator);
+    const auto windows = RunWindows(InputPath(c), c.separator, "", kGoldenDate, c.model);
     ExpectJsonHoldsWorkspace(json, windows->ws);
 }
 
@@ -818,6 +841,12 @@ TEST(BatchTool, EachStopWithItsStatusAndMessage)
          "error: В строке 4 файла «" + DataPath("no_model.rtf") +
              "» должно стоять название модели расчета, а стоит «Квадратичная модель». Ничего не прочитано.",
          false},
+        {"spreadsheet table with a row too wide for the model", {"--model", "1", CsvPath("ragged_model1.csv")}, {},
+         "error: В строке 4 файла «" + CsvPath("ragged_model1.csv") +
+             "» ячеек — 3, а столбцов у модели «Регрессионные модели» — 2 (Y, X1). Ничего не прочитано.",
+         false},
+        {"spreadsheet table with a cell that is no number", {"--model", "1", CsvPath("bad_cell_model1.csv")}, {},
+         "error: 'два' is not a valid floating point value", false},
         {"plot of a formula without a result", {"--plot", "21", "--image", "@/p.png", DataPath("regression_three_rows.rtf")},
          {}, "information: Нет данных. Расчет не выполнен!", true},
         {"report that cannot be written", {"--report", "@/missing/r.rtf", DataPath("plane2_point.rtf")}, {},
@@ -1013,6 +1042,12 @@ TEST(BatchTool, UsageErrors)
         {{"--plot", "1", "--image", "@/p.png", "--size", "10001x10", data},
          "--size: '10001x10' is no WxH with sides from 1 to 10000"},
         {{"--decimal-comma", "--decimal-point", data}, "--decimal-comma and --decimal-point exclude each other"},
+        {{"@/t.csv"}, "a CSV table ('@/t.csv') names no model: give --model N (1 to 4)"},
+        {{"--json", "@/T.CSV"}, "a CSV table ('@/T.CSV') names no model: give --model N (1 to 4)"},
+        {{"--model", "5", "@/t.csv"}, "--model: '5' is no model number from 1 to 4"},
+        {{"--model=0", "@/t.csv"}, "--model: '0' is no model number from 1 to 4"},
+        {{"--model", "1", "--model=2", "@/t.csv"}, "option --model given twice"},
+        {{"--model", "1", data}, "--model: '" + data + "' is a data file, which names its own model"},
         {{"--json", "--compare", data}, "--json and --compare exclude each other"},
         {{"--refine", "6", data}, "--refine needs --json or --compare"},
         {{"--json", "--refine", "22", data}, "--refine: '22' is no formula number from 1 to 21"},

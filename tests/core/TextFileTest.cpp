@@ -289,6 +289,50 @@ TEST_F(TextFileTest, CharacterOutsideTheCodePageIsRefusedBeforeWriting)
     EXPECT_THROW(EncodeWindows1251("\xD0"), FileError);
 }
 
+// A small file read whole; a larger one is not read beyond the limit; a named pipe without a
+// writer is empty; a missing file throws with its name.
+TEST_F(TextFileTest, SmallFileIsReadWholeAndALargerOneNotAtAll)
+{
+    const std::string path = PathOf("table.csv");
+    const std::string bytes = std::string("\xEF\xBB\xBF") + "a;b\r\n" + std::string(200000, 'x') + '\0' + "end";
+    WriteBytes(path, bytes);
+    EXPECT_EQ(ReadSmallFile(path, bytes.size()), std::optional<std::string>(bytes));
+    EXPECT_EQ(ReadSmallFile(path, bytes.size() - 1), std::nullopt);
+    EXPECT_EQ(ReadSmallFile(path, 0), std::nullopt);
+    WriteBytes(path, "");
+    EXPECT_EQ(ReadSmallFile(path, 0), std::optional<std::string>(""));
+
+    const std::string pipe = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    EXPECT_EQ(ReadSmallFile(pipe, 100), std::optional<std::string>(""));
+
+    const std::string missing = PathOf("absent.csv");
+    try {
+        ReadSmallFile(missing, 100);
+        FAIL() << "reading a missing file succeeded";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ReadSmallFile(PathOf(""), 100), FileError); // a folder
+}
+
+TEST(TextFileCodePage, ValidUtf8)
+{
+    for (const char* valid : {"", "abc", "Массив №1 «Ёж»", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"})
+        EXPECT_TRUE(IsValidUtf8(valid)) << valid;
+    // Windows-1251 letters, a cut sequence, an overlong one, a surrogate, beyond U+10FFFF.
+    for (const char* invalid : {"\xCC\xE0\xF1\xF1\xE8\xE2", "a\xD0", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(IsValidUtf8(invalid)) << invalid;
+}
+
+TEST(TextFileCodePage, CharactersOutsideWindows1251Replaced)
+{
+    EXPECT_EQ(ReplaceCharactersOutsideWindows1251("Массив №1 «Ёж» € 12,5", "_"), "Массив №1 «Ёж» € 12,5");
+    EXPECT_EQ(ReplaceCharactersOutsideWindows1251("a√b Ω\xF0\x9F\x98\x80", "_"), "a_b __");
+    EXPECT_EQ(ReplaceCharactersOutsideWindows1251("a\xFF\xD0", "?"), "a??");
+    EXPECT_EQ(ReplaceCharactersOutsideWindows1251("", "_"), "");
+}
+
 TEST(TextFileCodePage, FirstCharacterOutsideWindows1251)
 {
     EXPECT_EQ(FirstCharacterOutsideWindows1251(""), std::nullopt);

@@ -1,7 +1,9 @@
 // "Сохранить" and "Прочитать" of the data entry window and "Сохранить" of the results window, as
 // a user drives them: the dialogs they ask, the files they write, a saved table read back into
 // a disturbed window (which then looks as before and gives the same results table), a file of
-// the other locale, and every way a reading or a saving stops. Under both decimal separators.
+// the other locale, and every way a reading or a saving stops; tables from spreadsheets (CSV,
+// tab-separated text) read, dropped and refused, and the table's own CSV read back. Under both
+// decimal separators.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "core/LocaleSettings.h"
 #include "core/NumberText.h"
 #include "core/TextFile.h"
+#include "model/CsvFile.h"
 #include "model/DataFile.h"
 #include "model/ModelKinds.h"
 #include "model/Report.h"
@@ -52,6 +56,7 @@ using fitrex::test::WithSeparator;
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 std::string WindowsData(const std::string& name) { return std::string(FITREX_WINDOWS_DATA) + "/" + name; }
+std::string CsvData(const std::string& name) { return std::string(FITREX_CSV_DATA) + "/" + name; }
 
 // A UTF-8 text's bytes each read as a Windows-1251 letter, as a program that expects that code
 // page shows them (for the bytes that text holds, all of which the code page defines).
@@ -323,7 +328,8 @@ TEST_P(DataFileWindow, ReadingAsksItsDialogAndCancelChangesOnlyTheFirstColumns)
     SetCell(1, 0, "changed");
     const WindowLook before = Look();
     Click(form->SpeedButton9);
-    EXPECT_EQ(ui.openRequests, (std::vector<FileDialogRequest>{{"", "Massiv_01", {"*.rtf", "*.*"}, "rtf"}}));
+    EXPECT_EQ(ui.openRequests, (std::vector<FileDialogRequest>{
+                                   {"", "Massiv_01", {"*.rtf", "Таблицы CSV (*.csv)", "*.txt", "*.*"}, "rtf"}}));
     WindowLook expected = before;
     expected.widths[0] = 45;
     expected.widths[1] = 80;
@@ -779,6 +785,211 @@ TEST_P(DataFileWindow, TableSavesAsCsvInTheModelsColumns)
     EXPECT_NE(ui.errors[0].find(path), std::string::npos) << ui.errors[0];
     EXPECT_NE(ReadBytes(path).find(S("1.5;10")), std::string::npos);
     EXPECT_EQ(folder.Contents(), std::vector<std::string>{"table.csv"});
+}
+
+// ------------------------------------------------------------------ a spreadsheet's table
+
+// A table from a spreadsheet (the hand-written files of tests/model/data/csv), its model and
+// its cells as a user types them with a point.
+struct CsvFlavour {
+    const char* file;
+    int model;
+    std::vector<std::vector<std::string>> rows;
+};
+
+const CsvFlavour kCsvFlavours[] = {
+    {"russian_excel_model1.csv", 1,
+     {{"12.5", "2001"}, {"14.25", "2002"}, {"17", "2003"}, {"19.75", "2004"}, {"-0.5", "2005"}, {"1.5E-3", "2006"}}},
+    {"english_bom_model2.csv", 2,
+     {{"3.25", "310", "18.5"}, {"4.5", "355.5", "17.25"}, {"5", "402", "16"}, {"2.75", "298.25", "19.75"}}},
+    {"tabs_model3.txt", 3,
+     {{"3.1", "1", "4.5", "0.2"}, {"4.7", "2", "3.9", "0.9"}, {"5.2", "3", "5.1", "0.4"}, {"7.9", "4", "4.2", "1.6"},
+      {"8.4", "5", "6.3", "1.1"}, {"10.6", "6", "5.5", "2.3"}}},
+    {"quoted_model1.csv", 1, {{"1.5", "10"}, {"2.25", "20"}, {"3", "30"}, {"-4.125E+1", "40"}}},
+    {"one_column_model4.csv", 4, {{"20.008"}, {"10.017"}, {"6.692"}, {"5.01"}, {"4"}}},
+    {"utf16_model1.txt", 1, {{"12.5", "2001"}, {"14.25", "2002"}, {"17", "2003"}}},
+};
+
+// Each flavour read through "Прочитать" with its model selected: the model and its layout
+// stay, the name is the file's, the count the file's rows, the cells its numbers with this
+// locale's separator, the Z text as it was; a run gives the results of the same table typed in.
+TEST_P(DataFileWindow, SpreadsheetTableReadsIntoTheSelectedModelAndRuns)
+{
+    for (const CsvFlavour& f : kCsvFlavours) {
+        SCOPED_TRACE(f.file);
+        const int rows = static_cast<int>(f.rows.size());
+        const int columns = static_cast<int>(f.rows[0].size());
+        // The same table typed in by hand.
+        ui.Clear();
+        SelectModel(f.model);
+        Click(form->SpeedButton3); // "Очистить"
+        form->SpinEdit1->setValue(rows);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c)
+                SetCell(c, r, S(f.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]));
+        const auto typedResults = Run();
+
+        // A disturbed window, then the file.
+        SelectModel(f.model);
+        Click(form->SpeedButton7); // "Пример": more rows, other values
+        form->Edit1->setText(U("Другое"));
+        form->Edit2->setText(U("42"));
+        ws.ZApplied = true;
+        ui.Clear();
+        Read(CsvData(f.file));
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(ws.ModelKind, f.model);
+        EXPECT_EQ(form->ComboBox1->currentText(), U(ModelText(f.model)));
+        EXPECT_EQ(form->StringGrid1->ColCount(), columns + 1);
+        std::string name = f.file;
+        EXPECT_EQ(form->Edit1->text(), U(name.substr(0, name.rfind('.'))));
+        EXPECT_EQ(form->SpinEdit1->value(), rows);
+        EXPECT_EQ(ws.Count, rows);
+        EXPECT_EQ(form->StringGrid1->RowCount(), rows + 1);
+        EXPECT_FALSE(ws.ZApplied);
+        EXPECT_EQ(form->Edit2->text(), U("42"));
+        for (int r = 1; r <= rows; ++r) {
+            EXPECT_EQ(Cell(0, r), std::to_string(r));
+            for (int c = 1; c <= columns; ++c)
+                EXPECT_EQ(Cell(c, r), S(f.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]))
+                    << c << "," << r;
+        }
+        EXPECT_EQ(Run(), typedResults);
+    }
+}
+
+// A file dropped on the window reads as the dialog's choice of it.
+TEST_P(DataFileWindow, DroppedSpreadsheetTableReadsAsTheDialogsChoice)
+{
+    const std::string path = CsvData("russian_excel_model1.csv");
+    Read(path);
+    const WindowLook read = Look();
+    Click(form->SpeedButton3); // "Очистить"
+    form->Edit1->setText(U("Другое"));
+    ui.Clear();
+    ASSERT_NE(Look(), read);
+    EXPECT_TRUE(DropOn(form->StringGrid1->viewport(), {QUrl::fromLocalFile(U(path))}));
+    EXPECT_TRUE(ui.openRequests.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(Look(), read);
+}
+
+// Each bad flavour, through the dialog and dropped, ends in the error box with its message and
+// changes nothing; a cell that is no number becomes the current cell (its place in the table).
+TEST_P(DataFileWindow, BadSpreadsheetTableChangesNothing)
+{
+    struct Case {
+        std::string path;
+        int model;
+        std::string message;
+        std::optional<std::pair<int, int>> badCell;
+    };
+    std::string many = "Y;X\r\n";
+    for (int i = 1; i <= 1200; ++i)
+        many += std::to_string(i) + ",5;" + std::to_string(i) + "\r\n";
+    const std::string manyPath = folder.File("many.csv");
+    fitrex::test::WriteBytes(manyPath, many);
+    const auto in = [](const char* name) { return CsvData(name); };
+    const std::string nothing = " Ничего не прочитано.";
+    const Case cases[] = {
+        {manyPath, 1, "В файле «" + manyPath + "» строк данных — 1200, а в таблице их может быть не больше 1000." + nothing,
+         std::nullopt},
+        {in("too_few_columns_model2.csv"), 2,
+         "В строке 2 файла «" + in("too_few_columns_model2.csv") +
+             "» ячеек — 2, а столбцов у модели «Множественная корреляция Y=F(X1,X2)» — 3 (Y, X1, X2)." + nothing,
+         std::nullopt},
+        {in("bad_cell_model1.csv"), 1, "'два' is not a valid floating point value", std::pair{2, 3}},
+        {in("ragged_model1.csv"), 1,
+         "В строке 4 файла «" + in("ragged_model1.csv") +
+             "» ячеек — 3, а столбцов у модели «Регрессионные модели» — 2 (Y, X1)." + nothing,
+         std::nullopt},
+        {in("empty.csv"), 1, "В файле «" + in("empty.csv") + "» нет ни одной строки с числами." + nothing, std::nullopt},
+        {in("binary.csv"), 1,
+         "Файл «" + in("binary.csv") + "» — не таблица, а двоичный файл: в строке 2 стоит знак с кодом 26." + nothing,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const bool dropped : {false, true}) {
+            SCOPED_TRACE(c.path + (dropped ? " dropped" : " read"));
+            SelectModel(c.model);
+            Click(form->SpeedButton7); // "Пример": 9 rows
+            form->Edit1->setText(U("Урожай"));
+            ws.ZApplied = true;
+            form->StringGrid1->SetCurrentCell(1, 1);
+            const WindowLook before = Look();
+            ui.Clear();
+            if (dropped)
+                EXPECT_TRUE(DropOn(form.get(), {QUrl::fromLocalFile(U(c.path))}));
+            else
+                Read(c.path);
+            EXPECT_EQ(ui.errors, std::vector<std::string>{c.message});
+            EXPECT_EQ(Look(), before);
+            EXPECT_TRUE(ws.ZApplied);
+            const auto current = c.badCell.value_or(std::pair{1, 1});
+            EXPECT_EQ(form->StringGrid1->Col(), current.first);
+            EXPECT_EQ(form->StringGrid1->Row(), current.second);
+        }
+    }
+}
+
+// "Сохранить таблицу в CSV…" and then "Прочитать" of that file: the same table (without the
+// blanks that aligned its numbers) and the same results, for every model.
+TEST_P(DataFileWindow, TableSavedAsCsvReadsBackIntoTheSameTable)
+{
+    auto* entry = form->StringGrid1->findChild<QAction*>(QStringLiteral("SaveCsvAction"));
+    ASSERT_NE(entry, nullptr);
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        ui.Clear();
+        SelectModel(kind);
+        Click(form->SpeedButton7); // "Пример": values right-aligned in 8 characters
+        form->Edit1->setText(U("Пример " + std::to_string(kind)));
+        const auto resultsBefore = Run();
+        WindowLook before = Look();
+        const std::string path = folder.File("Пример " + std::to_string(kind) + ".csv");
+        ui.saveAnswers.push_back(path);
+        entry->trigger();
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+
+        Click(form->SpeedButton3); // "Очистить"
+        form->Edit1->setText(U("Другое"));
+        form->SpinEdit1->setValue(3);
+        Read(path);
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+        for (std::size_t row = 1; row < before.cells.size(); ++row)
+            for (std::size_t col = 1; col < before.cells[row].size(); ++col)
+                before.cells[row][col] = std::string(fitrex::TrimBlanks(before.cells[row][col]));
+        EXPECT_EQ(Look(), before);
+        EXPECT_EQ(Run(), resultsBefore);
+    }
+}
+
+// A data file saved with the type *.txt is still a data file (its model line decides), and a
+// tab-separated .txt a table.
+TEST_P(DataFileWindow, TxtFileIsADataFileWhenItNamesItsModel)
+{
+    SelectModel(3);
+    Click(form->SpeedButton7); // "Пример"
+    form->Edit1->setText(U("Три аргумента"));
+    const std::string path = folder.File("Три аргумента.txt");
+    Save(path);
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+    SelectModel(1);
+    Read(path);
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+    EXPECT_EQ(ws.ModelKind, 3);
+    EXPECT_EQ(form->SpinEdit1->value(), 9);
+    // Split as the data file's lines are: the closing blanks stay.
+    EXPECT_EQ(Cell(1, 9), S("90.017 "));
+    EXPECT_EQ(Cell(4, 9), "3");
+    EXPECT_EQ(form->Edit1->text(), U("Три аргумента"));
+
+    Read(CsvData("tabs_model3.txt"));
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+    EXPECT_EQ(form->Edit1->text(), U("tabs_model3"));
+    EXPECT_EQ(form->SpinEdit1->value(), 6);
+    EXPECT_EQ(Cell(4, 2), S("0.9"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, DataFileWindow, ::testing::Values(',', '.'), fitrex::test::SeparatorName);

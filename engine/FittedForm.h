@@ -40,26 +40,13 @@ inline bool IsFitted(const FittedForm& f) { return !(f == FittedForm{}); }
 
 // The model equation of formula 1..21 at x (x zero-guarded) from its form, in extended
 // precision: X' as the engine forms it, Y' from the form, then the formula's back-transform
-// (ŷ = 1/Y', exp Y', 10^Y', x/Y', x Y', sqrt Y', Y'/x or Y' itself). Outside the formula's domain
-// the value is an infinity or a NaN.
+// (FormulaCatalogue.h). Outside the formula's domain the value is an infinity or a NaN.
 inline long double FormModelValue(int formula, const FittedForm& f, double x)
 {
     using namespace catalogue;
-    const FormulaShape shape = kShapes[formula];
-    const long double q = FormLinearised(f, LinearisedX(shape.x, x));
-    const long double lx = x;
-    switch (shape.y) {
-    case kY: return q;
-    case kInvY: return 1 / q;
-    case kLnY: return std::exp(q);
-    case kLgY: return std::exp(q * kLn10);
-    case kXOverY: return lx / q;
-    case kYOverX: return lx * q;
-    case kYSquared: return std::sqrt(q);
-    case kXTimesY: return q / lx;
-    case kYKinds: break;
-    }
-    return q;
+    const FormulaRow& row = FormulaOf(formula);
+    const long double q = FormLinearised(f, LinearisedX(row.x, x));
+    return BackTransform<long double>(row.y, q, x);
 }
 
 // The form expanded in raw powers of X': the a, b, c, d of the linearised polynomial (for

@@ -1,12 +1,14 @@
 #include "engine/Mathlib1.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
 
 #include "engine/EngineTexts.h"
 #include "engine/FloatScope.h"
+#include "engine/PointLoops.h"
 
 bool InputStarted = false;
 
@@ -102,6 +104,34 @@ bool ZeroWithinRounding(LD value, LD terms)
 // A correlation formed from others (multiple or partial): a value beyond the bounds is
 // rounding and counts as the bound.
 LD Bounded(LD value, LD low, LD high) { return std::clamp(value, low, high); }
+
+// The two passes of one autocorrelation lag k over v[0..n-1], alone: the plain sums of its
+// parts v[0..m-1] and v[k..n-1], then the sums of their deviations from their means. The lags'
+// blocks (PointLoops.h) form the same sums; these make them again where one of them faulted, so
+// that the fault is raised by the lag and pass it belongs to.
+void PartSums(const double* v, int n, int k, fitrex::engine::LagSums& s)
+{
+    const int m = n - k;
+    s.sa = s.sb = 0;
+    for (int j = 0; j < m; ++j) {
+        s.sa += v[j];
+        s.sb += v[k + j];
+    }
+}
+
+void DeviationSums(const double* v, int n, int k, fitrex::engine::LagSums& s)
+{
+    const int m = n - k;
+    const double ma = s.sa / m, mb = s.sb / m;
+    s.saa = s.sbb = s.sab = 0;
+    for (int j = 0; j < m; ++j) {
+        const double da = v[j] - ma;
+        const double db = v[k + j] - mb;
+        s.saa += da * da;
+        s.sbb += db * db;
+        s.sab += da * db;
+    }
+}
 
 } // namespace
 
@@ -399,47 +429,55 @@ bool TAvtoFitrex::Calculate(std::span<const double> Values, int N)
     // Each lag correlates its own two parts, Values[0..m-1] and Values[k..N-1], so it removes
     // the means of those parts: two passes per lag, the plain sums (their exact zero is the
     // "no data" case) and then the sums of deviations from the parts' means. A series with a
-    // large mean (1e8 + a few units) keeps no digit in Saa - Sa²/m.
-    for (int k = 1; k < N - 3; ++k) {
-        const int m = N - k;
-        const double* a = Values.data();
-        const double* b = Values.data() + k;
-        double sa = 0, sb = 0;
-        for (int j = 0; j < m; ++j) {
-            sa += a[j];
-            sb += b[j];
+    // large mean (1e8 + a few units) keeps no digit in Saa - Sa²/m. The lags go through the
+    // passes kLagBlock at a time (PointLoops.h), each sum exactly as a loop over its lag alone
+    // forms it.
+    using fitrex::engine::kLagBlock;
+    std::array<double, 1000 + kLagBlock> series{}; // the series, then the zeros the blocks read
+    std::copy(Values.begin(), Values.begin() + N, series.begin());
+    const int lastLag = N - 4;
+    for (int first = 1; first <= lastLag; first += kLagBlock) {
+        const int count = std::min(kLagBlock, lastLag - first + 1);
+        fitrex::engine::LagSums block[kLagBlock];
+        fitrex::engine::LagBlockSums(series.data(), N, first, count, block);
+        // A sum that is not finite raised a fault; the lag's passes are then made again alone,
+        // so that the fault ends the run at that lag, as the lags before it are stored.
+        if (fp.Faulted())
+            fp.Clear();
+        for (int l = 0; l < count; ++l) {
+            const int k = first + l;
+            const int m = N - k;
+            fitrex::engine::LagSums s = block[l];
+            if (!std::isfinite(s.sa) || !std::isfinite(s.sb)) {
+                PartSums(Values.data(), N, k, s);
+                fp.ThrowIfFaulted();
+            }
+            if (s.sa == 0 || s.sb == 0) {
+                Warn(kNoData);
+                return false;
+            }
+            if (!std::isfinite(s.saa) || !std::isfinite(s.sbb) || !std::isfinite(s.sab)) {
+                DeviationSums(Values.data(), N, k, s);
+                fp.ThrowIfFaulted();
+            }
+            // A constant part has Q = 0; its deviations from a rounded mean may leave a tiny
+            // positive sum, so the values decide.
+            const bool constantPart = m <= firstChange || k > lastChange;
+            const LD qq = static_cast<LD>(s.saa) * s.sbb;
+            const double q = qq > 0 && !constantPart ? static_cast<double>(std::sqrt(qq)) : 0.0;
+            fp.ThrowIfFaulted();
+            if (q == 0) {
+                Warn(kNoData);
+                return false;
+            }
+            // The Pearson r of the two parts; beyond +-1 only by rounding (a ramp correlates with
+            // itself shifted at exactly 1), and then it is +-1 with an error of 0.
+            const double r = static_cast<double>(std::clamp(static_cast<LD>(s.sab) / q, -1.0L, 1.0L));
+            const double err = static_cast<double>((1 - static_cast<LD>(r) * r) / std::sqrt(static_cast<LD>(m - 1)));
+            fp.ThrowIfFaulted();
+            AutoR[k] = r;
+            AutoErr[k] = err;
         }
-        fp.ThrowIfFaulted();
-        if (sa == 0 || sb == 0) {
-            Warn(kNoData);
-            return false;
-        }
-        const double ma = sa / m, mb = sb / m;
-        double saa = 0, sbb = 0, sab = 0;
-        for (int j = 0; j < m; ++j) {
-            const double da = a[j] - ma;
-            const double db = b[j] - mb;
-            saa += da * da;
-            sbb += db * db;
-            sab += da * db;
-        }
-        // A constant part has Q = 0; its deviations from a rounded mean may leave a tiny
-        // positive sum, so the values decide.
-        const bool constantPart = m <= firstChange || k > lastChange;
-        const LD qq = static_cast<LD>(saa) * sbb;
-        const double q = qq > 0 && !constantPart ? static_cast<double>(std::sqrt(qq)) : 0.0;
-        fp.ThrowIfFaulted();
-        if (q == 0) {
-            Warn(kNoData);
-            return false;
-        }
-        // The Pearson r of the two parts; beyond +-1 only by rounding (a ramp correlates with
-        // itself shifted at exactly 1), and then it is +-1 with an error of 0.
-        const double r = static_cast<double>(std::clamp(static_cast<LD>(sab) / q, -1.0L, 1.0L));
-        const double err = static_cast<double>((1 - static_cast<LD>(r) * r) / std::sqrt(static_cast<LD>(m - 1)));
-        fp.ThrowIfFaulted();
-        AutoR[k] = r;
-        AutoErr[k] = err;
     }
     AutoR[0] = 1;
     AutoErr[0] = 0;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/FitFailure.h"
 #include "engine/FittedForm.h"
 
 // Capacity of the observation arrays: indexes 0..1000. Runs use at most 1000 of them.
@@ -68,6 +69,9 @@ public:
     // Each fitted formula in the form that keeps its digits (FittedForm.h): what evaluates a
     // formula reads this, not A..D. Zero for a formula that failed.
     std::array<fitrex::FittedForm, kFormulaSlots> Form{};
+    // Why each formula of the last run failed, with the data row where that applies
+    // (FitFailure.h); FitCause::None for a formula fitted or not tried.
+    std::array<fitrex::FitFailure, kFormulaSlots> Failure{};
     TDataArray X{};
     TDataArray Y{};
     TDataArray XLin{};  // linearised X' of the formula being fitted (scratch)
@@ -86,7 +90,8 @@ public:
     // Fits all 21 formulas (Formula = 0; true however many fail) or one formula 1..21 (false
     // when it fails); a formula fitted alone gets exactly the figures it gets among all 21.
     // Observations that are exactly 0 hold 1e-15 afterwards. A failed formula reports A, B,
-    // C, D, R and G as 0 and Valid false. When the sample statistics raise a floating-point
+    // C, D, R and G as 0, Valid false and its cause in Failure (fewer than 3 observations:
+    // every formula FitCause::TooFewData). When the sample statistics raise a floating-point
     // fault (fitrex::FloatingPointError), every formula is left at 0 with Valid false.
     bool Fit(int Formula);
 
@@ -97,28 +102,33 @@ public:
     double GetR(int Formula) const { return CorrR[Formula]; }
     double GetG(int Formula) const { return ErrG[Formula]; }
     const fitrex::FittedForm& GetForm(int Formula) const { return Form[Formula]; }
+    const fitrex::FitFailure& GetFailure(int Formula) const { return Failure[Formula]; }
 
 private:
-    // The steps of Fit (PairRegression.cpp). A run computes the transforms of every
-    // observation and the sums over one transform once for all formulas; each formula's
-    // domain check and solver (FitFormula: FitLinear, FitPolynomial) then read them,
-    // EvaluateFormula computes its residuals and the conditions of its fitted values, the
-    // squared residuals of many formulas are summed side by side (formed again in extended
-    // precision where Doubles could not hold them), and FinishFormula turns each formula's sum
-    // of squares into R and G. Fitting one formula runs exactly the same steps for it alone.
-    struct WorkArea; // the working arrays (about 500 KB): allocated by the first Fit, then reused
+    // The steps of Fit (PairRegression.cpp), which reads the formula table (FormulaCatalogue.h).
+    // A run makes every column of X' and Y' that its formulas use, and what they read of it,
+    // once for all formulas (PrepareColumns), then each formula's sums over its two columns
+    // (PrepareSums); each formula's checks and solver (FitFormula: FitLinear, FitPolynomial)
+    // read them, EvaluateFormula computes its residuals, the guards of its fitted values and
+    // their sum of squares (formed again in extended precision where Doubles could not hold them:
+    // SolveByQr), and FinishFormula turns the sum of squares into R and G. Fitting one formula
+    // runs exactly the same steps for it alone. Fail records why a formula failed.
+    struct WorkArea; // the working columns (about 400 KB): allocated by the first Fit, then reused
     struct RunState; // the sums and solutions of one run
-    void PrepareTransforms(RunState& run);
-    void PrepareSums(RunState& run);
+    void PrepareColumns(RunState& run, int first, int last);
+    void PrepareSums(RunState& run, int first, int last);
     bool FitFormula(int Formula);
     bool FitLinear(int Formula);
     bool FitPolynomial(int Formula);
     bool EvaluateFormula(int Formula);
-    void SumResidualSquares(int first, int last);
     bool NeedsExtendedPrecision(int Formula) const;
     bool SolveByQr(int Formula);
     bool ResidualsFromFitted(int Formula, const long double* fitted);
     bool FinishFormula(int Formula);
+    // Records the cause (the first one found stands) at observation index `observation`
+    // (-1: none) and returns false.
+    bool Fail(int Formula, fitrex::FitCause cause, int observation = -1);
+    void BlameGuardedZero(int Formula);
     std::unique_ptr<WorkArea> Work_;
     RunState* Run_ = nullptr; // set only while Fit runs
 };

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libgtest-dev
-          libgmock-dev qt6-svg-dev libjpeg-dev libbenchmark-dev libeigen3-dev libboost-math-dev fonts-liberation
+          libgmock-dev qt6-svg-dev libjpeg-dev libbenchmark-dev libeigen3-dev libboost-math-dev libhwy-dev fonts-liberation
           fonts-dejavu-core locales clang libclang-rt-14-dev
           poppler-utils librsvg2-bin python3)
 if [[ "${1:-}" == "--gui" ]]; then

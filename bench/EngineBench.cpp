@@ -1,14 +1,18 @@
 // Timings of the engine's runs on typical data: every formula fits (x and y positive, a curved
 // trend with noise), so every solver and every fitted-value loop does its full work.
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/Mathlib1.h"
+#include "engine/PointLoops.h"
 #include "tests/engine/ReferencePairFit.h"
 
 // Every allocation of the program, counted: a fit allocates its working arrays once per
@@ -104,6 +108,41 @@ void BM_Autocorrelation(benchmark::State& state)
 }
 BENCHMARK(BM_Autocorrelation)->Unit(benchmark::kMicrosecond);
 
+// --instruction_set=NAME (AVX3, AVX2, SSE4, SSSE3, EMU128) holds the engine's loops to that
+// instruction set instead of the best one this processor has: the figures of another processor.
+bool HoldInstructionSet(const std::string& name)
+{
+    for (int64_t target : hwy::SupportedAndGeneratedTargets())
+        if (name == hwy::TargetName(target)) {
+            hwy::SetSupportedTargetsForTest(target);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const std::string option = "--instruction_set=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(option, 0) != 0)
+            continue;
+        if (!HoldInstructionSet(arg.substr(option.size()))) {
+            std::fprintf(stderr, "no instruction set %s on this processor\n", arg.c_str() + option.size());
+            return 2;
+        }
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    benchmark::AddCustomContext("instruction_set", fitrex::engine::ChosenInstructionSet());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -25,34 +25,44 @@ struct SeriesStats {
     double mean, stdDev, minValue, maxValue;
 };
 
-SeriesStats ComputeStats(std::span<const double> v, int n)
+// The statistics of K series of n values each, every one exactly as it is formed alone: the
+// series only share the passes (so that their sums advance side by side).
+template <std::size_t K>
+std::array<SeriesStats, K> ComputeStats(const std::array<std::span<const double>, K>& v, int n)
 {
-    assert(n >= 2 && static_cast<size_t>(n) <= v.size());
-    SeriesStats s{};
-    s.maxValue = v[0];
-    s.minValue = v[0];
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        sum += v[i];
-        s.maxValue = std::max(v[i], s.maxValue);
-        s.minValue = std::min(v[i], s.minValue);
+    std::array<SeriesStats, K> s{};
+    double sum[K] = {}, ss[K] = {}, scale[K];
+    for (std::size_t k = 0; k < K; ++k) {
+        assert(n >= 2 && static_cast<size_t>(n) <= v[k].size());
+        s[k].maxValue = s[k].minValue = v[k][0];
     }
-    s.mean = sum / n;
-    // Deviations whose squares would underflow (data near 1e-200) are brought near 1 by a power
-    // of 2 first, which changes no digit of the result; ordinary data are summed as they are.
-    // (Squares that overflow stay a floating-point fault of the run.)
-    const double largest = std::max(s.maxValue - s.mean, s.mean - s.minValue);
-    double scale = 1;
-    if (largest > 0 && largest < 0x1p-400)
-        scale = std::ldexp(1.0, -std::ilogb(largest));
-    double ss = 0;
     for (int i = 0; i < n; ++i) {
-        const double d = (v[i] - s.mean) * scale;
-        ss += d * d;
+        for (std::size_t k = 0; k < K; ++k) {
+            sum[k] += v[k][i];
+            s[k].maxValue = std::max(v[k][i], s[k].maxValue);
+            s[k].minValue = std::min(v[k][i], s[k].minValue);
+        }
     }
-    s.stdDev = static_cast<double>(std::sqrt(static_cast<LD>(ss) / (n - 1)) / scale);
+    for (std::size_t k = 0; k < K; ++k) {
+        s[k].mean = sum[k] / n;
+        // Deviations whose squares would underflow (data near 1e-200) are brought near 1 by a
+        // power of 2 first, which changes no digit of the result; ordinary data are summed as
+        // they are. (Squares that overflow stay a floating-point fault of the run.)
+        const double largest = std::max(s[k].maxValue - s[k].mean, s[k].mean - s[k].minValue);
+        scale[k] = largest > 0 && largest < 0x1p-400 ? std::ldexp(1.0, -std::ilogb(largest)) : 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < K; ++k) {
+            const double d = (v[k][i] - s[k].mean) * scale[k];
+            ss[k] += d * d;
+        }
+    }
+    for (std::size_t k = 0; k < K; ++k)
+        s[k].stdDev = static_cast<double>(std::sqrt(static_cast<LD>(ss[k]) / (n - 1)) / scale[k]);
     return s;
 }
+
+SeriesStats ComputeStats(std::span<const double> v, int n) { return ComputeStats<1>({v}, n)[0]; }
 
 // Whether the first n values are all the same.
 bool IsConstant(std::span<const double> v, int n)
@@ -155,6 +165,15 @@ bool fitrex::engine_texts::AcceptIndex(int index)
 // ---------------------------------------------------------------------------------------------
 // TStat
 
+void TStat::Store(double mean, double stdDev, double minValue, double maxValue, int N)
+{
+    Mean = mean;
+    StdDev = stdDev;
+    Count = N;
+    MinValue = minValue;
+    MaxValue = maxValue;
+}
+
 bool TStat::Calculate(std::span<const double> Values, int N)
 {
     if (N < 2) {
@@ -164,11 +183,22 @@ bool TStat::Calculate(std::span<const double> Values, int N)
     fitrex::FloatScope fp;
     const SeriesStats s = ComputeStats(Values, N);
     fp.ThrowIfFaulted();
-    Mean = s.mean;
-    StdDev = s.stdDev;
-    Count = N;
-    MinValue = s.minValue;
-    MaxValue = s.maxValue;
+    Store(s.mean, s.stdDev, s.minValue, s.maxValue, N);
+    return true;
+}
+
+bool TStat::CalculateBoth(std::span<const double> A, std::span<const double> B, int N, TStat& ofA)
+{
+    if (N < 2)
+        return false;
+    fitrex::FloatScope fp;
+    const std::array<SeriesStats, 2> s = ComputeStats<2>({A, B}, N);
+    if (fp.Faulted()) {
+        fp.Clear();
+        return false;
+    }
+    ofA.Store(s[0].mean, s[0].stdDev, s[0].minValue, s[0].maxValue, N);
+    Store(s[1].mean, s[1].stdDev, s[1].minValue, s[1].maxValue, N);
     return true;
 }
 

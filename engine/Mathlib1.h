@@ -46,6 +46,16 @@ public:
     // "Слишком мало данных !" and returns false with nothing changed. A floating-point fault
     // (a sum that overflows) throws fitrex::FloatingPointError with nothing changed.
     bool Calculate(std::span<const double> Values, int N);
+
+protected:
+    // Calculate of A into ofA and of B into this object, in one pass over both, each exactly as
+    // Calculate forms it alone. False, with nothing changed, for N < 2 (no message) and where
+    // the pass raised a floating-point fault: the caller then calls Calculate series by series,
+    // which finds the fault where it lies.
+    bool CalculateBoth(std::span<const double> A, std::span<const double> B, int N, TStat& ofA);
+
+private:
+    void Store(double mean, double stdDev, double minValue, double maxValue, int N);
 };
 
 // Pair regression: fits the 21 formulas y = f(x) to the observations (X, Y).

@@ -48,6 +48,7 @@
 //    processor.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/EngineTexts.h"
 #include "engine/FittedForm.h"
@@ -248,14 +249,24 @@ bool TFitrexOll::Fit(int Formula)
         Valid[k] = false;
     }
     const int n = Count;
-    if (!Calculate(Y, n))
-        return false;
-    MeanY = Mean;
-    StdDevY = StdDev;
-    MinY = MinValue;
-    MaxY = MaxValue;
-    if (!Calculate(X, n))
-        return false;
+    // The statistics of y and x in one pass over both; where that raised a fault, one by one, so
+    // that the fault ends the run where it lies.
+    TStat ofY;
+    if (CalculateBoth(Y, X, n, ofY)) {
+        MeanY = ofY.Mean;
+        StdDevY = ofY.StdDev;
+        MinY = ofY.MinValue;
+        MaxY = ofY.MaxValue;
+    } else {
+        if (!Calculate(Y, n))
+            return false;
+        MeanY = Mean;
+        StdDevY = StdDev;
+        MinY = MinValue;
+        MaxY = MaxValue;
+        if (!Calculate(X, n))
+            return false;
+    }
     MeanX = Mean;
     StdDevX = StdDev;
     MinX = MinValue;
@@ -558,7 +569,8 @@ namespace {
 
 // The normal equations G c = T (p x p, symmetric positive definite) by Cholesky in extended
 // precision; false when G is not positive definite within rounding or its condition number
-// (1-norm, from its inverse) is above the limit.
+// (1-norm, from its inverse) is above the limit. The condition number is only compared with a
+// power of 2: its inverse is formed in Doubles.
 bool SolveNormalEquations(int p, const LD G[4][4], const LD T[4], LD c[4])
 {
     LD L[4][4] = {};
@@ -576,37 +588,43 @@ bool SolveNormalEquations(int p, const LD G[4][4], const LD T[4], LD c[4])
             L[i][j] = e / L[j][j];
         }
     }
-    auto solve = [&](const LD* rhs, LD* out) {
-        LD z[4];
+    // L Lᵀ out = rhs, by forward and back substitution.
+    const auto solve = [&](const auto& factor, const auto* rhs, auto* out) {
+        using Number = std::remove_cvref_t<decltype(*out)>;
+        Number z[4];
         for (int i = 0; i < p; ++i) {
-            LD e = rhs[i];
+            Number e = rhs[i];
             for (int k = 0; k < i; ++k)
-                e -= L[i][k] * z[k];
-            z[i] = e / L[i][i];
+                e -= factor[i][k] * z[k];
+            z[i] = e / factor[i][i];
         }
         for (int i = p - 1; i >= 0; --i) {
-            LD e = z[i];
+            Number e = z[i];
             for (int k = i + 1; k < p; ++k)
-                e -= L[k][i] * out[k];
-            out[i] = e / L[i][i];
+                e -= factor[k][i] * out[k];
+            out[i] = e / factor[i][i];
         }
     };
-    LD normG = 0, normInverse = 0;
+    double factor[4][4];
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j)
+            factor[i][j] = static_cast<double>(L[i][j]);
+    double normG = 0, normInverse = 0;
     for (int j = 0; j < p; ++j) {
-        LD unit[4] = {0, 0, 0, 0}, column[4];
+        double unit[4] = {0, 0, 0, 0}, column[4];
         unit[j] = 1;
-        solve(unit, column);
-        LD sumG = 0, sumInverse = 0;
+        solve(factor, unit, column);
+        double sumG = 0, sumInverse = 0;
         for (int i = 0; i < p; ++i) {
-            sumG += std::fabs(G[i][j]);
+            sumG += static_cast<double>(std::fabs(G[i][j]));
             sumInverse += std::fabs(column[i]);
         }
         normG = std::max(normG, sumG);
         normInverse = std::max(normInverse, sumInverse);
     }
-    if (!(normG * normInverse <= kNormalEquationsConditionLimit))
+    if (!(normG * normInverse <= static_cast<double>(kNormalEquationsConditionLimit)))
         return false;
-    solve(T, c);
+    solve(L, T, c);
     return true;
 }
 

@@ -30,8 +30,6 @@ static_assert(kVectorsPerBlock * kLanes == kSumLanes);
 // baseline processor) and always inlined into the loop they serve.
 #define FITREX_LOOP_BODY HWY_ATTR __attribute__((always_inline))
 
-enum class Summation { kPlain, kCompensated };
-
 // a + b as s + e exactly (Knuth's TwoSum, no assumption on their sizes): s = a + b rounded, and
 // its rounding error added to e.
 template <class T>
@@ -43,45 +41,47 @@ HWY_INLINE void AddCompensated(T& s, T& e, T b)
     s = sum;
 }
 
-template <Summation kHow, class T>
-HWY_INLINE void Accumulate(T& s, T& e, T b)
-{
-    if constexpr (kHow == Summation::kCompensated)
-        AddCompensated(s, e, b);
-    else
-        s = s + b;
-}
+// Observations per partial that are summed plainly before the partial's running sum takes them.
+constexpr int kBlockIterations = 16;
 
 // The kSums sums over i < n of the terms that terms(i, out) gives for the observations i ..
-// i + kLanes - 1, into out[0 .. kSums-1]: partial p of a sum collects the observations i with
-// i mod kSumLanes = p, and the partials are added in one fixed order at the end. Compensated
-// (Summation::kCompensated), each partial keeps the rounding errors of its additions beside it,
-// and they are added after the partials. The last block reads the padding of the columns and
-// leaves it out.
-template <int kSums, Summation kHow = Summation::kPlain, class Terms>
+// i + kLanes - 1, into out[0 .. kSums-1], as PointLoops.h states: partial p collects the
+// observations i with i mod kSumLanes = p, plainly within each block of kBlockIterations of
+// them and compensated from block to block; the partials and their errors are added
+// compensated at the end. The last block reads the padding of the columns and leaves it out.
+template <int kSums, class Terms>
 HWY_INLINE void SumsOver(int n, const Terms& terms, double* out)
 {
     const D d;
-    V acc[kSums][kVectorsPerBlock], err[kSums][kVectorsPerBlock];
+    V acc[kSums][kVectorsPerBlock], err[kSums][kVectorsPerBlock], block[kSums][kVectorsPerBlock];
     // The accumulators must stay in registers: the loops over them are unrolled.
 #define FITREX_UNROLLED _Pragma("GCC unroll 16")
     FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
         FITREX_UNROLLED for (int v = 0; v < kVectorsPerBlock; ++v)
             acc[s][v] = err[s][v] = hn::Zero(d);
     V term[kSums];
-    const int full = n / kSumLanes * kSumLanes;
-    for (int i = 0; i < full; i += kSumLanes) {
-        FITREX_UNROLLED for (int v = 0; v < kVectorsPerBlock; ++v) {
-            terms(i + v * kLanes, term);
-            FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
-                Accumulate<kHow>(acc[s][v], err[s][v], term[s]);
-        }
-    }
-    for (int v = 0; v < kVectorsPerBlock && full + v * kLanes < n; ++v) {
-        const auto real = hn::FirstN(d, static_cast<size_t>(n - full - v * kLanes));
-        terms(full + v * kLanes, term);
+    for (int start = 0; start < n; start += kBlockIterations * kSumLanes) {
+        const int end = std::min(n, start + kBlockIterations * kSumLanes);
+        const int full = start + (end - start) / kSumLanes * kSumLanes;
         FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
-            Accumulate<kHow>(acc[s][v], err[s][v], hn::IfThenElseZero(real, term[s]));
+            FITREX_UNROLLED for (int v = 0; v < kVectorsPerBlock; ++v)
+                block[s][v] = hn::Zero(d);
+        for (int i = start; i < full; i += kSumLanes) {
+            FITREX_UNROLLED for (int v = 0; v < kVectorsPerBlock; ++v) {
+                terms(i + v * kLanes, term);
+                FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
+                    block[s][v] = block[s][v] + term[s];
+            }
+        }
+        for (int v = 0; v < kVectorsPerBlock && full + v * kLanes < end; ++v) {
+            const auto real = hn::FirstN(d, static_cast<size_t>(end - full - v * kLanes));
+            terms(full + v * kLanes, term);
+            FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
+                block[s][v] = block[s][v] + hn::IfThenElseZero(real, term[s]);
+        }
+        FITREX_UNROLLED for (int s = 0; s < kSums; ++s)
+            FITREX_UNROLLED for (int v = 0; v < kVectorsPerBlock; ++v)
+                AddCompensated(acc[s][v], err[s][v], block[s][v]);
     }
 #undef FITREX_UNROLLED
     for (int s = 0; s < kSums; ++s) {
@@ -89,10 +89,6 @@ HWY_INLINE void SumsOver(int n, const Terms& terms, double* out)
         for (int v = 0; v < kVectorsPerBlock; ++v) {
             hn::Store(acc[s][v], d, p + v * kLanes);
             hn::Store(err[s][v], d, e + v * kLanes);
-        }
-        if constexpr (kHow == Summation::kPlain) {
-            out[s] = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
-            continue;
         }
         double sum = 0, error = 0;
         for (int l = 0; l < kSumLanes; ++l)
@@ -109,7 +105,7 @@ double SumOfImpl(const double* a, int n)
 {
     const D d;
     double out[1];
-    SumsOver<1, Summation::kCompensated>(n, [&](int i, V* t) FITREX_LOOP_BODY { t[0] = hn::LoadU(d, a + i); }, out);
+    SumsOver<1>(n, [&](int i, V* t) FITREX_LOOP_BODY { t[0] = hn::LoadU(d, a + i); }, out);
     return out[0];
 }
 
@@ -118,7 +114,7 @@ CentredSums CentredSumsOfImpl(const double* a, double ma, double sa, const doubl
     const D d;
     const V vma = hn::Set(d, ma), vsa = hn::Set(d, sa), vmb = hn::Set(d, mb), vsb = hn::Set(d, sb);
     double out[3];
-    SumsOver<3, Summation::kCompensated>(
+    SumsOver<3>(
         n,
         [&](int i, V* t) FITREX_LOOP_BODY {
             const V da = (hn::LoadU(d, a + i) - vma) * vsa;

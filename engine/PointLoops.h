@@ -5,14 +5,12 @@
 // Highway's dynamic dispatch, made once per process.
 //
 // Sums. Every sum over the observations is formed as kSumLanes partial sums, observation i going
-// into partial i mod kSumLanes in index order, and the partials are added in one fixed order:
-// the same data give the same bits on every processor whatever its vector width, and a sum of n
-// terms carries the rounding of about n/8 of them (a plain loop, of all n). The sums that are a
-// result by themselves, the plain sums (the means) and the centred sums of a line (its slope and
-// r are their ratios), are compensated as well: each partial keeps the rounding errors of its
-// additions beside it (Knuth's TwoSum), which leaves them correct to about one rounding. The
-// sums of the polynomials feed normal equations whose condition number (up to 2^12, see
-// PairRegression.cpp) outweighs the difference, those of the residuals a square root.
+// into partial i mod kSumLanes in index order: plainly within blocks of 16 observations per
+// partial, and compensated from block to block (the rounding error of each addition kept beside
+// the running sum, Knuth's TwoSum); the partials and their errors are then added, compensated,
+// in one fixed order. The same data give the same bits on every processor whatever its vector
+// width, and a sum of n terms is off by at most about 16 roundings of the sum of their
+// magnitudes (a plain loop: n roundings).
 // The engine is compiled without contraction of a·b + c into one rounding (-ffp-contract=off),
 // so a lane computes exactly what the same expression computes in plain C++. Only Highway's Exp
 // (the exponentials of the fitted values, and exp(-x) of formula 9; within 1 ulp, its MulAdd
@@ -56,10 +54,10 @@ void ScaledDeviations(const double* v, double origin, double inverseScale, int n
 // The smallest and the largest of v[0..n-1].
 void RangeOf(const double* v, int n, double* low, double* high);
 
-// Σ a[i], i < n (compensated).
+// Σ a[i], i < n.
 double SumOf(const double* a, int n);
 
-// Σ (da·da), Σ (db·db) and Σ (da·db) (compensated) for da = (a[i] - ma)·sa, db = (b[i] - mb)·sb: the centred
+// Σ (da·da), Σ (db·db) and Σ (da·db) for da = (a[i] - ma)·sa, db = (b[i] - mb)·sb: the centred
 // sums of a line (sa = sb = 1), or of deviations brought near 1 by powers of 2 before they are
 // squared (data whose squares would leave the range of a Double).
 struct CentredSums {

@@ -1,7 +1,7 @@
 // The engine's vectorised loops (PointLoops.h) against plain loops written here, under every
 // instruction set that this processor runs and Highway compiled: the sums give exactly the bits
-// of their stated order (8 partials added in a fixed order, compensated where it says so) on
-// each of them, the lag blocks
+// of their stated order (8 partials in blocks, added compensated in a fixed order) on each of
+// them, the lag blocks
 // exactly the sums of one lag alone, the whole fit the same figures; the exponential of the
 // fitted values is within about an ulp of extended precision and raises no fault in range.
 #include <gtest/gtest.h>
@@ -52,22 +52,19 @@ void TwoSum(double& s, double& e, double b)
     s = sum;
 }
 
-// The sum of term(i), i < n, as PointLoops.h states it: 8 partials added in a fixed tree.
+// The sum of term(i), i < n, as PointLoops.h states it: 8 partials, each plain within blocks of
+// 16 of its terms and compensated from block to block, then the partials in order with their
+// own compensation, then the errors.
 double EightPartials(int n, const std::function<double(int)>& term)
 {
-    double p[8] = {};
-    for (int i = 0; i < n; ++i)
-        p[i % 8] += term(i);
-    return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
-}
-
-// The same compensated: 8 partials with their errors, then the partials in order with their
-// own compensation, then the errors.
-double EightCompensatedPartials(int n, const std::function<double(int)>& term)
-{
     double p[8] = {}, e[8] = {};
-    for (int i = 0; i < n; ++i)
-        TwoSum(p[i % 8], e[i % 8], term(i));
+    for (int start = 0; start < n; start += 128) {
+        double block[8] = {};
+        for (int i = start; i < std::min(n, start + 128); ++i)
+            block[i % 8] += term(i);
+        for (int l = 0; l < 8; ++l)
+            TwoSum(p[l], e[l], block[l]);
+    }
     double sum = 0, error = 0;
     for (double v : p)
         TwoSum(sum, error, v);
@@ -96,13 +93,13 @@ TEST(PointLoops, SumsHaveTheBitsOfTheirStatedOrderOnEveryInstructionSet)
             SCOPED_TRACE("n = " + std::to_string(n));
             const Column a = RandomColumn(rng, n, 1e3, 5), b = RandomColumn(rng, n, -2, 1e-3);
             const double ma = 1e3 + 0.25, mb = -2.0001, sa = 0.5, sb = 1024;
-            EXPECT_EQ(SumOf(a.data(), n), EightCompensatedPartials(n, [&](int i) { return a[i]; }));
+            EXPECT_EQ(SumOf(a.data(), n), EightPartials(n, [&](int i) { return a[i]; }));
             const CentredSums c = CentredSumsOf(a.data(), ma, sa, b.data(), mb, sb, n);
             const auto da = [&](int i) { return (a[i] - ma) * sa; };
             const auto db = [&](int i) { return (b[i] - mb) * sb; };
-            EXPECT_EQ(c.aa, EightCompensatedPartials(n, [&](int i) { return da(i) * da(i); }));
-            EXPECT_EQ(c.bb, EightCompensatedPartials(n, [&](int i) { return db(i) * db(i); }));
-            EXPECT_EQ(c.ab, EightCompensatedPartials(n, [&](int i) { return da(i) * db(i); }));
+            EXPECT_EQ(c.aa, EightPartials(n, [&](int i) { return da(i) * da(i); }));
+            EXPECT_EQ(c.bb, EightPartials(n, [&](int i) { return db(i) * db(i); }));
+            EXPECT_EQ(c.ab, EightPartials(n, [&](int i) { return da(i) * db(i); }));
             EXPECT_EQ(SumOfScaledSquares(b.data(), 3, n), EightPartials(n, [&](int i) { return (b[i] * 3) * (b[i] * 3); }));
 
             const Column t = RandomColumn(rng, n, 0, 1);

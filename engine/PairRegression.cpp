@@ -32,9 +32,10 @@
 //    conditioned for data spread over their range (a cubic on evenly spread points has a
 //    condition number near 100), solved in extended precision; where their condition number
 //    says they cannot keep the digits (one X' of 1e15 among values near 1, points spread over
-//    decades), and where there are only as many points as coefficients, the least squares are
-//    solved by Householder QR in extended precision instead (PolynomialQr.h), which is stable
-//    for rows and columns of very different size.
+//    decades), where X' lies far from 0 against its spread (the reported A..D in raw powers
+//    would lose their last digits: years, Julian days), and where there are only as many points
+//    as coefficients, the least squares are solved by Householder QR in extended precision
+//    instead (PolynomialQr.h), which is stable for rows and columns of very different size.
 //  - Fitted values: in Doubles from the form, the residual of a formula fitted in y itself
 //    formed from the centred form ((y - mean y) - (ŷ - mean y)), where no digit cancels. Where
 //    the residuals are so small against y that the rounding of Doubles could show (a ŷ near 1e9
@@ -134,6 +135,12 @@ bool SquaresInRange(double sum) { return sum >= 0x1p-960 && sum <= 0x1p960; }
 // (5e-10) in the worst case and 2^-36 in practice, G (a minimum of the sum of squares) to far
 // more; ordinary data have condition numbers of 10 to 1000. Above it the QR decides.
 constexpr LD kNormalEquationsConditionLimit = 0x1p12L;
+
+// The normal equations' coefficients are good to about 2^-40 (above); the reported A..D, their
+// expansion in raw powers of X', multiply that by the amplification of the expansion. Above 2^6
+// (x from 1 to 10 stays below it; years, Julian days and x = 1e7 + i lie far above) A..D would
+// keep fewer than about 15 digits, and the QR in extended precision gives them correctly rounded.
+constexpr double kRawPowersAmplificationLimit = 0x1p6;
 
 // When a fit solved in Doubles is solved again by the QR in extended precision (its residuals
 // formed there too). Two cases, both where the residuals are small against what they are
@@ -666,7 +673,11 @@ bool TFitrexOll::FitPolynomial(int Formula)
         for (int j = 0; j < p; ++j)
             G[i][j] = sums[i + j];
     }
-    if (n == p || !SolveNormalEquations(p, G, T, c))
+    // Raw powers of an X' far from 0 against its spread amplify the form's rounding by about
+    // (1 + |origin|/scale)^degree: where that would leave A..D without their last digits, the
+    // QR in extended precision solves instead.
+    const double amplification = std::pow(1 + std::fabs(run.origin[row.x]) / run.scale[row.x], p - 1);
+    if (n == p || amplification > kRawPowersAmplificationLimit || !SolveNormalEquations(p, G, T, c))
         return SolveByQr(Formula);
     f.XOrigin = run.origin[row.x];
     f.XScale = run.scale[row.x];

@@ -146,6 +146,7 @@ void CalculationRun::RunPairRegression()
         ws_.CoefC[j] = engine->GetC(j);
         ws_.CoefD[j] = engine->GetD(j);
         ws_.Form[j] = engine->GetForm(j);
+        ws_.Failure[j] = engine->GetFailure(j);
     }
     for (int j = 1; j <= 21; ++j) {
         ws_.MinX[j] = engine->MinX;
@@ -179,6 +180,7 @@ void CalculationRun::RunMultiple(int modelKind)
     outcome_ = fitted ? RunOutcome::Completed : RunOutcome::EngineRefused;
     ws_.CorrR[1] = engine->MultiR;
     ws_.Form[1] = {}; // element 1 now holds the plane, which has no fitted form
+    ws_.Failure[1] = {};
     ws_.CoefA[1] = engine->CoefA;
     ws_.CoefB[1] = engine->CoefB1;
     ws_.CoefC[1] = engine->CoefB2;

@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 
+#include "engine/FitFailure.h"
 #include "engine/FittedForm.h"
 
 class TFitrexOll;
@@ -58,6 +59,9 @@ struct TWorkspace {
     // engine's FittedForm), beside A..D; what evaluates a formula (the plot, the comparison)
     // reads it. Empty for an excluded formula.
     std::array<fitrex::FittedForm, FormulaSlots> Form{};
+    // Pair regression [1..21]: why the engine excluded each formula (a cause and its data row,
+    // engine/FitFailure.h); FitCause::None for a fitted formula.
+    std::array<fitrex::FitFailure, FormulaSlots> Failure{};
     // The engine object of the run in progress. The run owns it (and releases it on every
     // path); these only point at it while the run lasts and are null otherwise.
     TFitrexOll* OllEngine = nullptr;

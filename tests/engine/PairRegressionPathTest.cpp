@@ -69,8 +69,8 @@ Observations RandomData(std::mt19937_64& rng)
     return d;
 }
 
-// Fit(k) for each k against Fit(0) on many random data sets: the same verdict and the same
-// figures to the last bit, the other formulas untouched.
+// Fit(k) for each k against Fit(0) on many random data sets: the same verdict, cause and
+// figures to the last bit, the other formulas untouched; a cause exactly for a failed formula.
 TEST(OnePath, EveryFormulaAloneEqualsItsFigureAmongAll)
 {
     std::mt19937_64 rng(20240607);
@@ -86,6 +86,8 @@ TEST(OnePath, EveryFormulaAloneEqualsItsFigureAmongAll)
             auto one = Filled(d);
             EXPECT_EQ(one->Fit(k), all->Valid[k]) << "formula " << k;
             EXPECT_EQ(one->Valid[k], all->Valid[k]) << "formula " << k;
+            EXPECT_EQ(one->Failure[k], all->Failure[k]) << "formula " << k << ": the same cause alone";
+            EXPECT_EQ(all->Failure[k].cause == fitrex::FitCause::None, all->Valid[k]) << "formula " << k;
             (all->Valid[k] ? fitted : failed)[k]++;
             const double got[] = {one->GetA(k), one->GetB(k), one->GetC(k), one->GetD(k), one->GetR(k), one->GetG(k)};
             const double want[] = {all->GetA(k), all->GetB(k), all->GetC(k), all->GetD(k), all->GetR(k), all->GetG(k)};

@@ -223,6 +223,38 @@ TEST(ExactShapesStatistics, StandardDeviationOfDataNearTenToMinus200)
 
 namespace {
 
+// Where x lies far from 0 against its spread, A..D in raw powers are differences of far larger
+// terms: they are reported within 8 ulps of
+// the exact least-squares coefficients, the cubic over years' A included.
+TEST(ExactShapesFigures, RawPowersFarFromZeroAreTheExactCoefficientsRounded)
+{
+    const std::vector<Shape> shapes{
+        {"JulianDays", Range(20, [](int i) { return 2460000.5 + i; }),
+         Range(20, [](int i) { return Round4(15 + 0.2 * i + 0.01 * i * i + 0.3 * std::sin(i)); })},
+        {"Years", Range(31, [](int i) { return 1990.0 + i; }), Range(31, [](int i) { return 50 + 2.5 * i - 0.05 * i * i + Wobble(i); })},
+        {"TenMillionPlusI", Range(25, [](int i) { return 1e7 + i; }),
+         Range(25, [](int i) { return 3 + 0.2 * i - 0.004 * i * i + 0.2 * Wobble(i); })}};
+    const auto ulps = [](double got, LD want) {
+        const double rounded = static_cast<double>(want);
+        return std::fabs(got - rounded) / (std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded));
+    };
+    for (const Shape& d : shapes) {
+        auto f = std::make_unique<TFitrexOll>();
+        for (size_t i = 0; i < d.x.size(); ++i)
+            f->PutPoint(static_cast<int>(i), d.y[i], d.x[i]);
+        ASSERT_TRUE(f->Fit(0));
+        for (int k : {12, 21}) {
+            const exact::PairFormula e = exact::FitPairFormula(k, d.x, d.y);
+            ASSERT_TRUE(e.fits && f->Valid[k]) << d.name << ", formula " << k;
+            const double got[] = {f->GetA(k), f->GetB(k), f->GetC(k), f->GetD(k)};
+            const LD want[] = {e.A, e.B, e.C, e.D};
+            for (int j = 0; j < (k == 21 ? 4 : 3); ++j)
+                EXPECT_LE(ulps(got[j], want[j]), 8) << d.name << ", formula " << k << " " << "ABCD"[j] << ": " << got[j]
+                                                    << " against " << static_cast<double>(want[j]);
+        }
+    }
+}
+
 // NIST StRD Norris (formula 1) and Pontius (formula 12), certified values: each figure at least
 // as close as before this engine's fits moved into their fitted forms (the bounds are 1.5 times
 // the errors measured then).

@@ -306,6 +306,68 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HugeX", {1e100, 2e100, 3e100, 4e100, 5e100}, {1, 2, 3, 4, 6}, {}, {1, 3, 12, 13, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Why a formula failed, as the engine records it: the cause and the data row (1 = the first
+// observation) where it applies.
+struct CauseCase {
+    const char* name;
+    std::vector<double> x, y;
+    int formula;
+    fitrex::FitCause cause;
+    int row;
+};
+
+class FailureCauses : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(FailureCauses, EachExcludedFormulaKeepsItsCause)
+{
+    const CauseCase& c = GetParam();
+    auto f = Filled(c.x, c.y);
+    ASSERT_TRUE(f->Fit(0));
+    EXPECT_FALSE(f->Valid[c.formula]);
+    EXPECT_EQ(f->GetFailure(c.formula).cause, c.cause);
+    EXPECT_EQ(f->GetFailure(c.formula).row, c.row);
+    auto alone = Filled(c.x, c.y);
+    EXPECT_FALSE(alone->Fit(c.formula));
+    EXPECT_EQ(alone->GetFailure(c.formula), f->GetFailure(c.formula));
+}
+
+using fitrex::FitCause;
+INSTANTIATE_TEST_SUITE_P(
+    DataSets, FailureCauses,
+    ::testing::Values(
+        CauseCase{"LnOfNegativeX", {2, 1, -1, 3, 4}, {1, 3, 2, 5, 4}, 3, FitCause::XNotPositive, 3},
+        CauseCase{"LgOfNegativeX", {2, 1, -1, 3, 4}, {1, 3, 2, 5, 4}, 19, FitCause::XNotPositive, 3},
+        CauseCase{"LnOfNegativeY", kOneToFive, {3, 2, -1, 5, 4}, 6, FitCause::YNotPositive, 3},
+        // The first observation outside either domain names the cause.
+        CauseCase{"TheEarlierOfXAndY", {1, 2, 3, -4, 5, 6}, {2, -3, 5, 4, 6, 8}, 7, FitCause::YNotPositive, 2},
+        CauseCase{"ExpOfMinusXAbove709", {1, 2, 800, 4, 5}, {3, 1, 2, 5, 4}, 9, FitCause::XAboveExpLimit, 3},
+        CauseCase{"ExpOfMinusXOverflows", {-800, -1, 0.5, 2, 3}, {1, 2, 3, 4, 6}, 9, FitCause::Overflow, 0},
+        CauseCase{"OneXForALine", {3, 3, 3, 3}, {1, 2, 4, 3}, 1, FitCause::XConstant, 0},
+        CauseCase{"OneXForTheCubic", {3, 3, 3, 3}, {1, 2, 4, 3}, 21, FitCause::XConstant, 0},
+        CauseCase{"OneLnYForALine", kOneToFive, {2, 2, 2, 2, 2}, 6, FitCause::YConstant, 0},
+        CauseCase{"OneYForAParabola", kOneToFive, {2, 2, 2, 2, 2}, 12, FitCause::ConstantY, 0},
+        CauseCase{"ThreeXForTheCubic", {1, 2, 3, 1, 2, 3}, {1, 4, 9, 1.5, 4.5, 8}, 21, FitCause::Singular, 0},
+        // The fitted y² is negative at x = 13 and 14, rows 4 and 5.
+        CauseCase{"NegativeFittedSquare", {10, 11, 12, 13, 14, 15, 16}, {3, 2, 1.2, 0.3, 0.2, 1.1, 2.1}, 13,
+                  FitCause::FittedSquareNotPositive, 4},
+        CauseCase{"ProductGuard", kOneToFive, Ys(kOneToFive, [](LD x) { return std::exp(10 + x); }), 6,
+                  FitCause::Overflow, 0},
+        // y = 2x: 1/y = 0.5/x exactly, so A = 0, and formula 5's equation divides by A.
+        CauseCase{"ZeroAOfFormula5", kOneToFive, {2, 4, 6, 8, 10}, 5, FitCause::DivisionByZero, 0},
+        // 1/y of the y that was 0 (row 2) leaves the parabola in 1/y no better than the mean.
+        CauseCase{"ReciprocalOfAZeroY", {1, 2, -3, 4, 5, 6}, {2, 0, 5, 7, -1, 9}, 14, FitCause::ZeroY, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailureCauses, FewerThanThreeObservationsFitNothing)
+{
+    MessageRecorder messages;
+    auto f = Filled({1, 2}, {3, 5});
+    EXPECT_FALSE(f->Fit(0));
+    for (int k = 1; k <= 21; ++k)
+        EXPECT_EQ(f->GetFailure(k).cause, FitCause::TooFewData) << "formula " << k;
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 // Constant y: the cubic reports its coefficients and G, with R = 0; x/y = 0.5x is exact.
 TEST(FormulaFailures, ConstantYLeavesTheCubicWithoutCorrelation)
 {

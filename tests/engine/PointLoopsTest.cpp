@@ -241,10 +241,11 @@ TEST(PointLoops, ColumnsAndFittedValuesAreTheTables)
             const auto k = static_cast<XKind>(kind);
             LinearisedXColumn(k, x.data(), lnX.data(), n, out.data());
             for (int i = 0; i < n; ++i) {
-                if (k == kExpNegX)
+                if (k == kExpNegX) {
                     EXPECT_TRUE(withinAnUlp(out[i], LinearisedX(k, x[i]))) << "X' kind " << kind << ", row " << i;
-                else if (k != kX)
+                } else {
                     EXPECT_EQ(out[i], LinearisedX(k, x[i])) << "X' kind " << kind << ", row " << i;
+                }
             }
         }
         for (int kind = kY + 1; kind < kYKinds; ++kind) {
@@ -266,14 +267,9 @@ TEST(PointLoops, ColumnsAndFittedValuesAreTheTables)
             job.y = row.y;
             job.degree = row.CoefficientCount() - 1;
             job.zeroDenominatorTakesSubstitute = row.Has(kZeroDenominatorTakesSubstitute);
-            const double c[4] = {-1.5, 2, 4, job.degree == 3 ? 8 : 0}; // q(0.5) = 0 for every degree
-            if (job.degree == 1) {
-                job.c[0] = -1;
-                job.c[1] = 2; // q(0.5) = 0
-            } else {
-                std::copy(c, c + 4, job.c);
-                job.c[0] = job.degree == 2 ? -2 : -3; // -2 + 1 + 1 = 0, -3 + 1 + 1 + 1 = 0
-            }
+            // -d + 2 t + 4 t² + 8 t³ to degree d: 0 at t = 0.5.
+            const double c[4] = {static_cast<double>(-job.degree), 2, 4, 8};
+            std::copy(c, c + job.degree + 1, job.c);
             job.origin = row.y == kLgY ? 305 : row.y == kLnY ? 300 : 0;
             job.t = t.data();
             job.x = x.data();

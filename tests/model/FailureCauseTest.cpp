@@ -1,0 +1,147 @@
+// The engine's cause of each excluded formula (TFitrexOll::Failure, copied into the workspace by
+// the run) against the reason the comparison finds by replaying the engine's checks on the data
+// (ExclusionReason): over data sets that exclude formulas for every cause, every excluded formula
+// gets the same verdict from both, and every fitted one has no cause. The texts are the
+// comparison's own, one per cause, the row filled in where the cause has one; when the
+// comparison comes to take its reasons from the engine, this table is the mapping it needs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/FormulaCatalogue.h"
+#include "model/CalculationRun.h"
+#include "model/CellStore.h"
+#include "model/FormulaComparison.h"
+#include "model/ModelKinds.h"
+#include "tests/support/FakeUiServices.h"
+
+namespace fitrex {
+namespace {
+
+std::string ComparisonText(const FitFailure& f)
+{
+    const auto inRow = [&](const char* what) { return std::string(what) + " в строке " + std::to_string(f.row); };
+    switch (f.cause) {
+    case FitCause::None: return "";
+    case FitCause::TooFewData: return "мало данных";
+    case FitCause::XNotPositive: return inRow("x ≤ 0");
+    case FitCause::XAboveExpLimit: return inRow("x > 709");
+    case FitCause::YNotPositive: return inRow("y ≤ 0");
+    case FitCause::XConstant: return "X' постоянен";
+    case FitCause::YConstant: return "Y' постоянен";
+    case FitCause::Singular: return "система вырождена";
+    case FitCause::FittedSquareNotPositive: return inRow("расчетное y² ≤ 0");
+    case FitCause::DivisionByZero: return "деление на ноль";
+    case FitCause::Overflow: return "переполнение";
+    case FitCause::ConstantY: return "y постоянен";
+    case FitCause::WorseThanMean: return "G ≥ стандарта Y";
+    case FitCause::ZeroX: return inRow("x = 0");
+    case FitCause::ZeroY: return inRow("y = 0");
+    }
+    return "?";
+}
+
+// The pair regression over (x, y) as "Выполнить расчет" runs it, into a fresh workspace.
+TWorkspace Regression(const std::vector<double>& x, const std::vector<double>& y)
+{
+    TWorkspace ws;
+    ws.ModelKind = 1;
+    ws.Count = static_cast<int>(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        ws.X1[i + 1] = x[i];
+        ws.Y[i + 1] = y[i];
+    }
+    CellStore cells;
+    FakeUiServices ui;
+    CalculationRun(ws, cells, {"Массив_01", ws.Count, std::string(ModelTexts[0])}, ui).RunPairRegression();
+    return ws;
+}
+
+struct DataSet {
+    const char* what;
+    std::vector<double> x, y;
+};
+
+std::vector<double> Range(int n, double from = 1)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(from + i);
+    return v;
+}
+
+std::vector<DataSet> DataSets()
+{
+    std::vector<double> example, growth{3000, 5080, 6149, 6247, 9964, 13659, 17684, 25119, 35514, 49156, 64350, 88933, 119235};
+    for (int i = 1; i <= 9; ++i)
+        example.push_back(std::round(1.5 * std::exp(0.5 * i) * 1000) / 1000);
+    std::vector<double> growthX, huge, zeroToNine;
+    for (int i = 0; i <= 12; ++i)
+        growthX.push_back(5 * i);
+    for (int i = 1; i <= 9; ++i)
+        huge.push_back(1e10 * std::exp(i));
+    for (int i = 0; i <= 9; ++i)
+        zeroToNine.push_back(i);
+    const std::vector<double> negativeX{1, 2, 3, -4, 5, 6}, someY{2, 3, 5, 4, 6, 8}, negativeY{2, -3, 5, 4, 6, 8};
+    return {
+        {"a negative x", negativeX, someY},
+        {"a negative y", Range(6), negativeY},
+        {"a negative x and an earlier negative y", negativeX, negativeY},
+        {"an x beyond 709", {1, 2, 800, 4, 5}, {3, 1, 2, 5, 4}},
+        {"one x", {3, 3, 3, 3}, {1, 2, 4, 3}},
+        {"one y", Range(5), {2, 2, 2, 2, 2}},
+        {"two distinct x", {1, 1, 1, 2, 2, 2}, {1, 2, 3, 5, 4, 6}},
+        {"three distinct x", {1, 1, 2, 2, 3, 3}, {1, 2, 3, 5, 4, 6}},
+        {"exponential growth", Range(9), example},
+        {"growth beyond the range of exp", Range(9), huge},
+        {"zeros in x and y", {1, 2, -3, 4, 5, 6}, {2, 0, 5, 7, -1, 9}},
+        {"growth from x = 0", growthX, growth},
+        {"x from 0", zeroToNine, {1.2, 2.1, 2.5, 3.6, 4.1, 5.2, 5.7, 6.9, 7.3, 8.4}},
+        {"y = 0 at a negative x", {-2, -1, 1, 2, 3}, {0, 1, 2, 3, 5}},
+        {"two observations", {1, 2}, {3, 5}},
+    };
+}
+
+TEST(FailureCause, TheEnginesCauseIsTheReasonTheComparisonFinds)
+{
+    int compared = 0;
+    bool seen[static_cast<int>(FitCause::ZeroY) + 1] = {};
+    for (const DataSet& d : DataSets()) {
+        const TWorkspace ws = Regression(d.x, d.y);
+        const FormulaComparison comparison = CompareFormulas(ws);
+        for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
+            const FitFailure& failure = ws.Failure[static_cast<std::size_t>(k)];
+            const FormulaFigures& f = comparison.Of(k);
+            if (f.fitted) {
+                EXPECT_EQ(failure.cause, FitCause::None) << d.what << ", formula " << k << " was fitted";
+                continue;
+            }
+            EXPECT_NE(failure.cause, FitCause::None) << d.what << ", formula " << k << " has no cause";
+            EXPECT_EQ(ComparisonText(failure), f.excludedReason) << d.what << ", formula " << k;
+            seen[static_cast<int>(failure.cause)] = true;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 60);
+    // Every cause but a zero A of formula 5, which the comparison's replay cannot see (below).
+    for (int c = static_cast<int>(FitCause::TooFewData); c <= static_cast<int>(FitCause::ZeroY); ++c)
+        if (static_cast<FitCause>(c) != FitCause::DivisionByZero) {
+            EXPECT_TRUE(seen[c]) << "no data set shows cause " << c;
+        }
+}
+
+// y = 2x makes 1/y = 0.5/x exactly, so formula 5's A is exactly 0 and its equation divides by
+// it. The engine's fit finds A = 0; the comparison's replay, a fit of its own, lands a rounding
+// away from 0 and finds no failing check ("исключена при расчете"): the engine's cause is the one
+// that holds.
+TEST(FailureCause, AZeroAOfFormula5IsTheEnginesToSee)
+{
+    const TWorkspace ws = Regression(Range(5), {2, 4, 6, 8, 10});
+    EXPECT_EQ(ws.Failure[5].cause, FitCause::DivisionByZero);
+    EXPECT_EQ(ws.Failure[5].row, 0);
+}
+
+} // namespace
+} // namespace fitrex

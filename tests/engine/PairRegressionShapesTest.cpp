@@ -224,8 +224,7 @@ TEST(ExactShapesStatistics, StandardDeviationOfDataNearTenToMinus200)
 namespace {
 
 // Where x lies far from 0 against its spread, A..D in raw powers are differences of far larger
-// terms: they are reported within 8 ulps of
-// the exact least-squares coefficients, the cubic over years' A included.
+// terms: they are reported within 8 ulps of the exact least-squares coefficients.
 TEST(ExactShapesFigures, RawPowersFarFromZeroAreTheExactCoefficientsRounded)
 {
     const std::vector<Shape> shapes{

@@ -7,17 +7,21 @@
 #   engine   no Qt: Mathlib1
 #   core     no Qt: errors, FP checks, number forms and reading, the message sink, text files
 #
-# A layer uses only the layers below it. Three things hold it:
+# A layer uses only the layers below it. Four things hold it:
 #  - Include roots. Headers are included by folder path ("core/NumberText.h"), yet the project
 #    root is on no include path: each library publishes a root of its own that holds only its
 #    folder (fitrex_include_root). A target sees the headers of the libraries it links (and of
 #    what they link PUBLIC), so an engine file that includes "model/Workspace.h" does not
-#    compile.
+#    compile (other spellings, "../model/Workspace.h", do: the last check below catches them).
 #  - fitrex_check_layers: at configure time, the link closure of every library and of the
 #    program is checked against the rules below; a library that links what its layer may not
 #    stops the configuration with a message naming the path to it.
 #  - The test layers_compile_flags: no object of core/ or engine/ (nor their tests and
 #    benchmarks) is compiled with a Qt include path or define.
+#  - The test layers_included_headers: no object of core, the engine, the model or the batch
+#    tool read a header of a layer above it, or of Qt (core, engine) or QtWidgets (model,
+#    batch), as the compiler's dependency files record what it read; its cases
+#    (layers_included_headers_cases) are bypasses that the other three let through.
 
 # Publishes `folder` (relative to the source root, e.g. "core" or "tests/support") as an
 # include root of `target`: "#include "<folder>/X.h"" then finds <source>/<folder>/X.h.

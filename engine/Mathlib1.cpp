@@ -31,19 +31,23 @@ template <std::size_t K>
 std::array<SeriesStats, K> ComputeStats(const std::array<std::span<const double>, K>& v, int n)
 {
     std::array<SeriesStats, K> s{};
-    double sum[K] = {}, ss[K] = {}, scale[K];
+    // The running values in locals (the loops over k unrolled), so that they stay in registers.
+    double sum[K] = {}, ss[K] = {}, scale[K], low[K], high[K];
     for (std::size_t k = 0; k < K; ++k) {
         assert(n >= 2 && static_cast<size_t>(n) <= v[k].size());
-        s[k].maxValue = s[k].minValue = v[k][0];
+        low[k] = high[k] = v[k][0];
     }
     for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 4
         for (std::size_t k = 0; k < K; ++k) {
             sum[k] += v[k][i];
-            s[k].maxValue = std::max(v[k][i], s[k].maxValue);
-            s[k].minValue = std::min(v[k][i], s[k].minValue);
+            high[k] = std::max(v[k][i], high[k]);
+            low[k] = std::min(v[k][i], low[k]);
         }
     }
     for (std::size_t k = 0; k < K; ++k) {
+        s[k].maxValue = high[k];
+        s[k].minValue = low[k];
         s[k].mean = sum[k] / n;
         // Deviations whose squares would underflow (data near 1e-200) are brought near 1 by a
         // power of 2 first, which changes no digit of the result; ordinary data are summed as
@@ -52,6 +56,7 @@ std::array<SeriesStats, K> ComputeStats(const std::array<std::span<const double>
         scale[k] = largest > 0 && largest < 0x1p-400 ? std::ldexp(1.0, -std::ilogb(largest)) : 1;
     }
     for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 4
         for (std::size_t k = 0; k < K; ++k) {
             const double d = (v[k][i] - s[k].mean) * scale[k];
             ss[k] += d * d;

@@ -2,13 +2,14 @@
 # Installs the Debian packages Fitrex needs to build, test and run, when any is missing.
 # Usage: tools/install-deps.sh [--gui]   (--gui adds what a headless machine needs to show a window)
 # The tests read the SVG and PDF pictures back with librsvg2-bin and poppler-utils, and the CSV
-# tables with Python's csv module.
+# tables with Python's csv module. The engine's loops are Highway's (libhwy-dev); numpy is the
+# yardstick of tools/engine-vs-numpy.py.
 set -euo pipefail
 
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libgtest-dev
           libgmock-dev qt6-svg-dev libjpeg-dev libbenchmark-dev libeigen3-dev libboost-math-dev libhwy-dev fonts-liberation
           fonts-dejavu-core locales clang libclang-rt-14-dev
-          poppler-utils librsvg2-bin python3)
+          poppler-utils librsvg2-bin python3 python3-numpy)
 if [[ "${1:-}" == "--gui" ]]; then
   packages+=(xvfb xauth)
 fi

@@ -24,7 +24,7 @@
 // Capacity of the observation arrays: indexes 0..1000. Runs use at most 1000 of them.
 inline constexpr int kMaxPoints = 1001;
 // Per-formula arrays are indexed by formula number 1..21; entry 0 belongs to no formula.
-inline constexpr int kFormulaSlots = 22;
+inline constexpr int kFormulaSlots = fitrex::catalogue::kFormulaCount + 1;
 
 using TDataArray = std::array<double, kMaxPoints>;
 using TFormulaArray = std::array<double, kFormulaSlots>;

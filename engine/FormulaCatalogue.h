@@ -1,28 +1,32 @@
 #pragma once
 // The formula table: the one place that says what each of the 21 formulas of the pair
-// regression is. Per formula its number, its family (how many coefficients), the linearised
-// variables X' and Y' in which it is a line or a polynomial, the rules of its own (a zero
-// denominator, an equation that divides by A), and the equation as the results show it; beside the table, what follows from
-// those columns for every formula alike: the domain conditions of the transforms, the guards of
-// the fitted values, the back-transform from Y' to y, and the model equation in the reported
-// coefficients A..D.
+// regression is. Per formula (a row of kFormulas) its number, its family (how many
+// coefficients), the linearised variables X' and Y' in which it is a line or a polynomial, the
+// rules of its own (a zero denominator, an equation that divides by A) and the equation as the
+// results show it; beside the rows, what follows from them for every formula alike: the domains
+// of the transforms, the transforms, the back-transform from Y' to y, the guards of the fitted
+// values, and the model equation in the reported coefficients A..D.
 //
-// Who reads what:
-//  - the engine's fit (PairRegression.cpp): the shapes, the domains, the guards, the family;
-//  - the fitted form (FittedForm.h): LinearisedX and FittedFromLinearised;
-//  - anything that evaluates a formula from its reported A..D (the comparison in y, the
-//    refinement, the plotted curve): ModelValue<T>, with T = double, long double or an
-//    automatic-differentiation scalar;
-//  - anything that repeats a fit or a check of the engine (the comparison): LinearisedX,
-//    LinearisedY, the domain predicates, LineExponentInRange, FittedFromLinearised;
-//  - the labels (results table, report, JSON, comparison): FormulaOf(k).equation, shown as
-//    "№k" padded to five characters before it ("№1   y=A+B*x", "№12  y=A+B*x+C*x^2");
-//  - anything that asks which formulas share a property (is the linearised fit already least
-//    squares in y, does a zero x break it, is A reported as exp(a)): the predicates below,
-//    never a range of numbers.
-// Adding a formula: a row in kFormulas, a case in ModelValue, kFormulaCount + 1. If its X' or
-// Y' is a new transform, a kind in XKind or YKind with its case in LinearisedX/LinearisedY
-// (and BackTransform, DomainOf); the engine fits any row built from the kinds it knows.
+// How each reader takes what it needs:
+//  - the engine's fit (PairRegression.cpp) and its loops (PointLoops.cpp, which hold vector
+//    forms of LinearisedX/LinearisedY/BackTransform, tested against these): the rows, DomainOf,
+//    the guards, FittedFromLinearised in extended precision;
+//  - the fitted form (FittedForm.h): LinearisedX and BackTransform;
+//  - what evaluates a formula from its reported A..D (the comparison in y, the refinement, the
+//    plotted curve): ModelValue<T>, T = double, long double or an automatic-differentiation
+//    scalar, with FittedFromLinearised's zero-denominator rule where it stands for the engine's
+//    fitted values;
+//  - what repeats a fit or a check of the engine: LinearisedX, LinearisedY, DomainOf/InDomain,
+//    LineExponentGuard, LineExponentInRange, LgExponentInRange; why the engine excluded a
+//    formula it need not find out again: the engine reports it (FitFailure.h);
+//  - the labels (results table, report, JSON, comparison): FormulaOf(k).equation, shown after
+//    "№k" padded to five characters ("№1   y=A+B*x", "№12  y=A+B*x+C*x^2");
+//  - what asks which formulas share a property (is the linearised fit already least squares in
+//    y, does a zero x or y break it, is A reported as exp(a), how many coefficients): the row's
+//    predicates, never a range of formula numbers.
+// Adding a formula from the transforms below: a row in kFormulas, a case in ModelValue,
+// kFormulaCount + 1. A new transform: its kind in XKind or YKind, its cases in LinearisedX or
+// LinearisedY, BackTransform and DomainOf, and its vector form in PointLoops.cpp.
 //
 // Plain C++: no Qt. Texts are UTF-8.
 #include <array>

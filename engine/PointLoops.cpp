@@ -365,8 +365,8 @@ void RangeOfImpl(const double* v, int n, double* low, double* high)
 
 // The residuals of one formula with Y' of kind kKind: ŷ from q = origin + Σ c[j] t^j by the
 // table's back-transform (FittedFromLinearised), the guards of its fitted values (the lanes
-// where one fails: FormulaCatalogue.h), and Σ (r·scale)². For Y' = y the residual is formed about the origin,
-// (y - origin) - Σ c[j] t^j: y and ŷ share it, no digit cancels.
+// where one fails: FormulaCatalogue.h), and Σ (r·scale)². For Y' = y the residual is formed
+// about the origin, (y - origin) - Σ c[j] t^j: y and ŷ share it, no digit cancels.
 template <int kDegree, YKind kKind>
 ResidualSums ResidualsOf(const ResidualJob& job)
 {

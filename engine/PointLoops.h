@@ -43,8 +43,8 @@ void PadColumn(Column& c, int n);
 
 // The columns of the transforms: X' of kind `kind` at x (lg x from the column lnX of ln x, which
 // is what LinearisedX forms it from), Y' likewise, each value as the formula table's
-// LinearisedX/LinearisedY forms it (ln through the C library, exp(-x) by Highway's Exp), for
-// i < PaddedCount(n).
+// LinearisedX/LinearisedY forms it (ln through the C library; exp(-x) Highway's, within an ulp
+// of the library's), for i < PaddedCount(n).
 void LinearisedXColumn(catalogue::XKind kind, const double* x, const double* lnX, int n, double* out);
 void LinearisedYColumn(catalogue::YKind kind, const double* x, const double* y, const double* lnY, int n, double* out);
 
@@ -80,7 +80,6 @@ double SumOfScaledSquares(const double* r, double scale, int n);
 // back-transform with its guards (FormulaCatalogue.h). Their Σ (r·scale)² comes with them.
 struct ResidualJob {
     catalogue::YKind y = catalogue::kY; // the formula's Y'
-
     int degree = 1;
     bool zeroDenominatorTakesSubstitute = false;
     double c[4] = {};
@@ -111,8 +110,8 @@ struct LagSums {
 };
 void LagBlockSums(const double* v, int n, int first, int count, LagSums* out);
 
-// exp(v[i]) for i < n into out (a column-sized buffer), by the same vectorised exp as the
-// fitted values: for the tests of its accuracy.
+// exp(v[i]) for i < n into out, by the same vectorised exp as the fitted values: for the tests
+// of its accuracy.
 void ExpOfEach(const double* v, int n, double* out);
 
 // The name of the instruction set chosen for this processor ("AVX2", "AVX3", ...).

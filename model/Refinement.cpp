@@ -1,285 +1,747 @@
 #include "model/Refinement.h"
 
-#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
 #include <utility>
 #include <vector>
-#include <unsupported/Eigen/AutoDiff>
-#include <unsupported/Eigen/LevenbergMarquardt>
 
 #include "core/NumberText.h"
 #include "model/FormulaModel.h"
+#include "model/LevenbergMarquardt.h"
+#include "model/ModelInY.h"
+#include "model/StudentQuantile.h"
 
 namespace fitrex {
 namespace {
 
 using LD = long double;
-using Dual = Eigen::AutoDiffScalar<Eigen::Vector4d>;
-using DualLD = Eigen::AutoDiffScalar<Eigen::Matrix<LD, 4, 1>>;
-using MatrixLD = Eigen::Matrix<LD, Eigen::Dynamic, Eigen::Dynamic>;
 
-// Large enough that a step onto it is always refused, small enough that its square stays finite.
-constexpr double kUnevaluable = 1e100;
-// Convergence: the relative change of SSE and of the coefficients per step.
-constexpr double kTolerance = 1e-14;
-constexpr int kEvaluationsPerCoefficient = 400;
+constexpr int kEvaluationsPerStart = 200;
+constexpr int kPolishSteps = 3;
+// End points of two starts whose sums of squares agree to this share are one minimum: the
+// first start in order is named.
+constexpr double kSameMinimum = 1e-12;
+// The shifts move each coefficient by a tenth of itself, or of what moves the curve by the
+// spread of y, whichever is larger.
+constexpr double kShift = 0.1;
+// The curves through data points: through pairs of 12 rows, triples of 8, the best 2 tried.
+constexpr int kRowsForPairs = 12;
+constexpr int kRowsForTriples = 8;
+constexpr std::size_t kCurvesThroughPoints = 2;
+// More rows than this: the data's own starts are explored on this many rows spread over x, and
+// the lowest kSampleEnds distinct end points found there go on to all rows.
+constexpr int kSampleRows = 64;
+constexpr int kSampleEnds = 2;
+// The test in Double settles it where Double's rounding is at most a tenth of the gradient's
+// tolerance (residuals above about 0.1 % of the curve); else extended precision decides.
+constexpr double kDoubleRoundingShare = kGradientTolerance / 10;
 
 const char* const kNothingChanged = " Прежние значения не изменены.";
 
-std::array<LD, 4> Coefficients(const Eigen::VectorXd& theta)
+std::string Sentence(int formula, RefinementFailure failure, const std::string& reason)
 {
-    std::array<LD, 4> c{0, 0, 0, 0};
-    for (Eigen::Index j = 0; j < theta.size(); ++j)
-        c[static_cast<std::size_t>(j)] = theta(j);
-    return c;
+    const char* verb = "не сошлось: ";
+    switch (failure) {
+    case RefinementFailure::TooFewPoints:
+    case RefinementFailure::StartNotExpressible: verb = "невозможно: "; break;
+    case RefinementFailure::StartNotComputable:
+    case RefinementFailure::StartAtPole: verb = "не сходится: "; break;
+    default: break;
+    }
+    return "Уточнение в Y формулы №" + std::to_string(formula) + " " + verb + reason + "." + kNothingChanged;
 }
 
-// ŷ - y at the data points and its Jacobian in the first p coefficients.
-struct ResidualsInY : Eigen::DenseFunctor<double> {
-    ResidualsInY(int formula, int p, std::span<const double> x, std::span<const double> y)
-        : DenseFunctor<double>(p, static_cast<int>(x.size())), formula_(formula), x_(x), y_(y)
-    {
-    }
-
-    int operator()(const InputType& theta, ValueType& f) const
-    {
-        const std::array<LD, 4> c = Coefficients(theta);
-        for (std::size_t i = 0; i < x_.size(); ++i) {
-            const double d = static_cast<double>(FormulaModel<LD>(formula_, x_[i], c) - y_[i]);
-            f(static_cast<Eigen::Index>(i)) = std::isfinite(d) ? d : kUnevaluable;
-        }
-        ++evaluations;
-        return 0;
-    }
-
-    int df(const InputType& theta, JacobianType& jacobian) const
-    {
-        std::array<Dual, 4> c{Dual(0.0), Dual(0.0), Dual(0.0), Dual(0.0)};
-        for (Eigen::Index j = 0; j < theta.size(); ++j)
-            c[static_cast<std::size_t>(j)] = Dual(theta(j), 4, static_cast<int>(j));
-        for (std::size_t i = 0; i < x_.size(); ++i) {
-            const Dual v = FormulaModel<Dual>(formula_, Dual(x_[i]), c);
-            for (Eigen::Index j = 0; j < theta.size(); ++j) {
-                const double derivative = v.derivatives()(j);
-                if (!std::isfinite(derivative))
-                    return -1; // ends the minimisation: no step can be taken from here
-                jacobian(static_cast<Eigen::Index>(i), j) = derivative;
-            }
-        }
-        return 0;
-    }
-
-    mutable int evaluations = 0;
-
-private:
-    int formula_;
-    std::span<const double> x_, y_;
-};
-
-// The standard errors s²(JᵀJ)⁻¹ at theta, from the Jacobian in extended precision with its
-// columns brought to one length first: the columns of a polynomial in x far from 0 (years) differ
-// by powers of x and are nearly parallel, which only the scaled extended-precision QR tells
-// apart from truly dependent columns. Empty when the data do not determine the coefficients
-// there (a column of zeros, a Jacobian without full rank, a value that is not finite).
-std::optional<std::array<double, 4>> StandardErrors(int formula, const Eigen::VectorXd& theta, std::span<const double> x,
-                                                    double sse)
+void Fail(RefinementResult& result, RefinementFailure failure, std::string reason)
 {
-    const auto n = static_cast<Eigen::Index>(x.size());
-    const Eigen::Index p = theta.size();
-    std::array<DualLD, 4> c{DualLD(0.0L), DualLD(0.0L), DualLD(0.0L), DualLD(0.0L)};
-    for (Eigen::Index j = 0; j < p; ++j)
-        c[static_cast<std::size_t>(j)] = DualLD(static_cast<LD>(theta(j)), 4, static_cast<int>(j));
-    MatrixLD jacobian(n, p);
-    for (Eigen::Index i = 0; i < n; ++i) {
-        const DualLD v = FormulaModel<DualLD>(formula, DualLD(static_cast<LD>(x[static_cast<std::size_t>(i)])), c);
-        for (Eigen::Index j = 0; j < p; ++j) {
-            jacobian(i, j) = v.derivatives()(j);
-            if (!std::isfinite(jacobian(i, j)))
-                return std::nullopt;
-        }
-    }
-    Eigen::Matrix<LD, Eigen::Dynamic, 1> lengths(p);
-    for (Eigen::Index j = 0; j < p; ++j) {
-        lengths(j) = jacobian.col(j).norm();
-        if (!(lengths(j) > 0) || !std::isfinite(lengths(j)))
+    result.converged = false;
+    result.failure = failure;
+    result.message = Sentence(result.formula, failure, reason);
+    result.reason = std::move(reason);
+    result.coefficients = result.start;
+    result.form = {};
+    result.inY = {};
+    result.stdErr = {};
+    result.studentT.reset();
+    result.covariance = {};
+    result.winner.reset();
+}
+
+std::string PoleText(const std::pair<double, double>& pole, char sep)
+{
+    return pole.first == pole.second
+               ? "при x = " + FloatToText(pole.first, sep)
+               : "между x = " + FloatToText(pole.first, sep) + " и x = " + FloatToText(pole.second, sep);
+}
+
+// Two neighbouring data x (in order of x) at which, or between which, the curve's denominator
+// vanishes or changes sign: a pole among the data that least squares in y can run towards.
+std::optional<std::pair<double, double>> PoleAmongThePoints(const ModelInY& model, const Theta<LD>& theta,
+                                                           const std::vector<double>& sortedX)
+{
+    std::optional<LD> previous;
+    for (std::size_t i = 0; i < sortedX.size(); ++i) {
+        const std::optional<LD> here = model.Denominator(theta, sortedX[i]);
+        if (!here)
             return std::nullopt;
-        jacobian.col(j) /= lengths(j);
-    }
-    const Eigen::ColPivHouseholderQR<MatrixLD> qr(jacobian);
-    if (qr.rank() < p)
-        return std::nullopt;
-    MatrixLD r = qr.matrixR().topLeftCorner(p, p);
-    r.triangularView<Eigen::StrictlyLower>().setZero();
-    const MatrixLD rInverse = r.triangularView<Eigen::Upper>().solve(MatrixLD::Identity(p, p));
-    const MatrixLD inner = rInverse * rInverse.transpose();
-    const MatrixLD covarianceFactor = qr.colsPermutation() * inner * qr.colsPermutation().transpose();
-    const LD variance = static_cast<LD>(sse) / static_cast<LD>(n - p);
-    std::array<double, 4> errors{};
-    for (Eigen::Index j = 0; j < p; ++j) {
-        const double se = static_cast<double>(std::sqrt(variance * covarianceFactor(j, j)) / lengths(j));
-        if (!std::isfinite(se))
-            return std::nullopt;
-        errors[static_cast<std::size_t>(j)] = se;
-    }
-    return errors;
-}
-
-// The denominator of the formulas that have one in their coefficients; the rest have none.
-std::optional<LD> Denominator(int formula, const TFormulaCoefficients& c, LD x)
-{
-    switch (formula) {
-    case 2:
-    case 10: return c.A + c.B * x;
-    case 5: return c.A * x + c.B; // x / (A x + B), the catalogue's form rewritten
-    case 9: return c.A + c.B * std::exp(-x);
-    case 14:
-    case 15: return c.A + c.B * x + c.C * x * x;
-    default: return std::nullopt;
-    }
-}
-
-// Two neighbouring data x (in order of x) between which, or at which, the curve's denominator
-// changes sign or vanishes: a pole among the data that least squares in y can run towards.
-std::optional<std::pair<double, double>> PoleAmongThePoints(int formula, const TFormulaCoefficients& c,
-                                                           std::span<const double> x)
-{
-    if (!Denominator(formula, c, 0))
-        return std::nullopt;
-    std::vector<double> sorted(x.begin(), x.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const LD here = *Denominator(formula, c, sorted[i]);
-        if (here == 0)
-            return std::pair{sorted[i], sorted[i]};
-        if (i + 1 < sorted.size() && (here > 0) != (*Denominator(formula, c, sorted[i + 1]) > 0))
-            return std::pair{sorted[i], sorted[i + 1]};
+        if (*here == 0)
+            return std::pair{sortedX[i], sortedX[i]};
+        if (previous && (*here > 0) != (*previous > 0))
+            return std::pair{sortedX[i - 1], sortedX[i]};
+        previous = here;
     }
     return std::nullopt;
 }
 
-TFormulaCoefficients ToCoefficients(const Eigen::VectorXd& theta)
+template <class T>
+Theta<T> Cast(const auto& theta)
 {
-    TFormulaCoefficients c;
-    double* slots[4] = {&c.A, &c.B, &c.C, &c.D};
-    for (Eigen::Index j = 0; j < theta.size(); ++j)
-        *slots[j] = theta(j);
-    return c;
+    Theta<T> out{};
+    for (std::size_t j = 0; j < out.size(); ++j)
+        out[j] = static_cast<T>(theta[j]);
+    return out;
+}
+
+// What the test at a point found, from its residuals and Jacobian in T.
+template <class T>
+struct Examination {
+    T sse = 0;
+    double cosine = 0;       // the largest |J_jᵀ r| / (|J_j| |r|)
+    double rounding = 0;     // the rounding's share of that: its floor in T
+    double bound = 0;        // kGradientTolerance, or ten times the rounding's share where larger
+    bool determined = false; // the condition number of the scaled Jacobian within kConditionLimit
+    bool smallStep = false;
+    Theta<T> step{};         // the Newton step from here (Gauss-Newton's where Newton's is none)
+    RefinedCovariance covariance;
+
+    bool Passes() const { return determined && cosine <= bound && smallStep; }
+};
+
+// x with A x = b for A symmetric positive definite (p x p, Cholesky); empty when it is not.
+template <class T>
+std::optional<Theta<T>> SolvePositiveDefinite(const std::array<Theta<T>, kMaxCoefficients>& a, const Theta<T>& b, int p)
+{
+    std::array<Theta<T>, kMaxCoefficients> l{};
+    for (int j = 0; j < p; ++j) {
+        T d = a[j][j];
+        for (int k = 0; k < j; ++k)
+            d -= l[j][k] * l[j][k];
+        if (!(d > 0))
+            return std::nullopt;
+        l[j][j] = std::sqrt(d);
+        for (int i = j + 1; i < p; ++i) {
+            T v = (a[i][j] + a[j][i]) / 2;
+            for (int k = 0; k < j; ++k)
+                v -= l[i][k] * l[j][k];
+            l[i][j] = v / l[j][j];
+        }
+    }
+    Theta<T> z{}, x{};
+    for (int i = 0; i < p; ++i) {
+        T v = b[i];
+        for (int k = 0; k < i; ++k)
+            v -= l[i][k] * z[k];
+        z[i] = v / l[i][i];
+    }
+    for (int i = p - 1; i >= 0; --i) {
+        T v = z[i];
+        for (int k = i + 1; k < p; ++k)
+            v -= l[k][i] * x[k];
+        x[i] = v / l[i][i];
+    }
+    return x;
+}
+
+// The test at theta from its residuals r and Jacobian (n x p, overwritten).
+template <class T>
+Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::vector<T>& r, std::vector<T>& jacobian)
+{
+    const int n = model.Rows(), p = model.Coefficients();
+    const auto curvature = model.ResidualCurvature<T>(r.data());
+    Examination<T> e;
+    for (T v : r)
+        e.sse += v * v;
+    const T residualNorm = std::sqrt(e.sse);
+    if (residualNorm > 0)
+        e.rounding = static_cast<double>(10 * model.ResidualRounding<T>(theta, r.data(), jacobian.data()) / residualNorm);
+    e.bound = std::max(kGradientTolerance, e.rounding);
+    Theta<T> length{};
+    T scaledTheta = 0;
+    for (int j = 0; j < p; ++j) {
+        const T* column = jacobian.data() + j * n;
+        T squares = 0, dot = 0;
+        for (int i = 0; i < n; ++i) {
+            squares += column[i] * column[i];
+            dot += column[i] * r[i];
+        }
+        length[j] = std::sqrt(squares);
+        if (length[j] > 0 && residualNorm > 0)
+            e.cosine = std::max(e.cosine, static_cast<double>(std::fabs(dot) / (length[j] * residualNorm)));
+        scaledTheta += (length[j] * theta[j]) * (length[j] * theta[j]);
+    }
+    if (std::any_of(length.begin(), length.begin() + p, [](T l) { return !(l > 0) || !std::isfinite(l); }))
+        return e; // a coefficient the curve does not depend on: undetermined
+    for (int j = 0; j < p; ++j)
+        for (int i = 0; i < n; ++i)
+            jacobian[j * n + i] /= length[j];
+    std::vector<T> qtr(r);
+    SmallQr<T> qr;
+    FactoriseQr(jacobian.data(), qtr.data(), n, p, qr);
+
+    // R's inverse (p <= 4): the condition number in the 1-norm, and the steps.
+    for (int j = 0; j < p; ++j)
+        if (!(std::fabs(qr.R[j][j]) > 0))
+            return e;
+    std::array<Theta<T>, kMaxCoefficients> inverse{}; // inverse[i][j] = (R⁻¹)_ij
+    T normR = 0, normInverse = 0;
+    for (int j = 0; j < p; ++j) {
+        Theta<T> unit{};
+        unit[j] = 1;
+        const Theta<T> column = SolveUpper(qr.R, unit, p);
+        T sumR = 0, sumInverse = 0;
+        for (int i = 0; i < p; ++i) {
+            inverse[i][j] = column[i];
+            sumR += std::fabs(qr.R[i][j]);
+            sumInverse += std::fabs(column[i]);
+        }
+        normR = std::max(normR, sumR);
+        normInverse = std::max(normInverse, sumInverse);
+    }
+    e.determined = normR * normInverse <= kConditionLimit && std::isfinite(normInverse);
+    // The Newton step u (coefficients scaled by the column lengths) from (I + M) w = -b, u = R⁻¹ w,
+    // with M = R⁻ᵀ C R⁻¹ and C the residuals' curvature in scaled coefficients: Hessian =
+    // Rᵀ(I + M)R. Where I + M is not positive definite (no minimum near), Gauss-Newton's (M = 0).
+    std::array<Theta<T>, kMaxCoefficients> a{};
+    for (int i = 0; i < p; ++i)
+        a[i][i] = 1;
+    if (curvature)
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                for (int k = 0; k <= i; ++k)
+                    for (int l = 0; l <= j; ++l)
+                        a[i][j] += inverse[k][i] * (*curvature)[k][l] / (length[k] * length[l]) * inverse[l][j];
+    Theta<T> w{};
+    for (int j = 0; j < p; ++j)
+        w[j] = -qr.qtr[j];
+    if (const std::optional<Theta<T>> solved = SolvePositiveDefinite(a, w, p))
+        w = *solved;
+    T stepNorm = 0;
+    for (int i = 0; i < p; ++i) {
+        T u = 0;
+        for (int j = i; j < p; ++j)
+            u += inverse[i][j] * w[j];
+        stepNorm += u * u;
+        e.step[i] = u / length[i];
+    }
+    e.smallStep = std::sqrt(stepNorm) <= kStepTolerance * (std::sqrt(scaledTheta) + residualNorm);
+    e.covariance.p = p;
+    e.covariance.s = n > p ? std::sqrt(static_cast<LD>(e.sse) / (n - p)) : 0;
+    for (int i = 0; i < p; ++i) {
+        e.covariance.columnLength[i] = length[i];
+        for (int j = 0; j < p; ++j)
+            e.covariance.R[i][j] = qr.R[i][j];
+    }
+    return e;
+}
+
+// The end point taken on by Newton's method in T (up to kPolishSteps steps, each kept only
+// where the sum of squares does not rise beyond its rounding), with its examination and
+// residuals.
+template <class T>
+struct Polished {
+    bool evaluable = false;
+    Theta<LD> theta{};
+    Examination<T> exam;
+    std::vector<LD> residuals;
+};
+
+template <class T>
+Polished<T> Polish(const ModelInY& model, const Theta<T>& start)
+{
+    const int n = model.Rows(), p = model.Coefficients();
+    Polished<T> out;
+    Theta<T> theta = start;
+    std::vector<T> r(static_cast<std::size_t>(n)), jacobian(static_cast<std::size_t>(n * p));
+    std::vector<T> trialR(r.size()), trialJacobian(jacobian.size());
+    if (!model.Evaluate<T>(theta, r.data(), jacobian.data()))
+        return out;
+    out.evaluable = true;
+    out.exam = Examine(model, theta, r, jacobian);
+    for (int step = 0; step < kPolishSteps && out.exam.determined && !out.exam.Passes(); ++step) {
+        bool moved = false;
+        for (T fraction = 1; fraction >= T(0.25) && !moved; fraction /= 2) {
+            Theta<T> trial = theta;
+            for (int j = 0; j < p; ++j)
+                trial[j] += fraction * out.exam.step[j];
+            if (!model.Evaluate<T>(trial, trialR.data(), trialJacobian.data()))
+                continue;
+            T sse = 0;
+            for (T v : trialR)
+                sse += v * v;
+            // Near the minimum a Newton step changes the sum of squares by less than its own
+            // rounding: a step is kept unless the sum grows beyond that.
+            if (sse <= out.exam.sse * (1 + 16 * std::numeric_limits<T>::epsilon())) {
+                theta = trial;
+                std::swap(r, trialR);
+                std::swap(jacobian, trialJacobian);
+                out.exam = Examine(model, theta, r, jacobian);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    out.theta = Cast<LD>(theta);
+    out.residuals.assign(r.begin(), r.end());
+    return out;
+}
+
+// The variance of gᵀθ: s² |R⁻ᵀ S⁻¹ g|².
+LD Variance(const RefinedCovariance& c, const Theta<LD>& gradient)
+{
+    Theta<LD> scaled{};
+    for (int j = 0; j < c.p; ++j)
+        scaled[j] = gradient[j] / c.columnLength[j];
+    const Theta<LD> z = SolveUpperTransposed(c.R, scaled, c.p);
+    LD sum = 0;
+    for (int j = 0; j < c.p; ++j)
+        sum += z[j] * z[j];
+    return c.s * c.s * sum;
+}
+
+struct Run {
+    RefinementStart kind;
+    SearchOutcome outcome;
+};
+
+// The rows the curves through data points are drawn through: every row when there are few, else
+// `count` rows at evenly spaced ranks of x (the smallest and the largest among them).
+std::vector<int> RepresentativeRows(std::span<const double> x, int count)
+{
+    std::vector<int> order(x.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&x](int a, int b) { return x[a] < x[b]; });
+    if (static_cast<int>(order.size()) <= count)
+        return order;
+    std::vector<int> rows;
+    const double last = static_cast<double>(order.size() - 1);
+    for (int i = 0; i < count; ++i)
+        rows.push_back(order[std::lround(i * last / (count - 1))]);
+    return rows;
+}
+
+// Calls visit with every choice of k of the rows, in order.
+template <class Visit>
+void ForEachChoice(const std::vector<int>& rows, int k, Visit visit)
+{
+    std::vector<int> chosen(static_cast<std::size_t>(k));
+    const auto recurse = [&](auto& self, int from, int depth) -> void {
+        if (depth == k) {
+            visit(std::span<const int>(chosen));
+            return;
+        }
+        for (int i = from; i < static_cast<int>(rows.size()); ++i) {
+            chosen[depth] = rows[i];
+            self(self, i + 1, depth + 1);
+        }
+    };
+    recurse(recurse, 0, 0);
 }
 
 } // namespace
 
-RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
-                           std::span<const double> y, char decimalSeparator, const std::optional<YFigures>& startInY)
+std::string_view StartName(RefinementStart start)
+{
+    switch (start) {
+    case RefinementStart::Given: return "заданное начало";
+    case RefinementStart::Linearised: return "линеаризация";
+    case RefinementStart::OtherLinearisation: return "другая линеаризация";
+    case RefinementStart::Weighted: return "взвешенная линеаризация";
+    case RefinementStart::ThroughPoints: return "через точки данных";
+    case RefinementStart::Shift1: return "смещение 1";
+    case RefinementStart::Shift2: return "смещение 2";
+    }
+    return {};
+}
+
+namespace {
+
+using Problem = std::optional<std::pair<RefinementFailure, std::string>>;
+
+// The runs from the starts on one model (all rows, or the sample the starts are explored on).
+class StartSearch {
+public:
+    StartSearch(const ModelInY& model, char sep)
+        : model_(model), sep_(sep), sortedX_(model.XValues().begin(), model.XValues().end()),
+          r_(static_cast<std::size_t>(model.Rows())),
+          jacobian_(static_cast<std::size_t>(model.Rows() * model.Coefficients())),
+          problem_{model.Rows(), model.Coefficients(), [&model](const Theta<double>& theta, double* r, double* j) {
+                       return model.Evaluate<double>(theta, r, j);
+                   }}
+    {
+        std::sort(sortedX_.begin(), sortedX_.end());
+    }
+
+    const ModelInY& Model() const { return model_; }
+    const std::vector<double>& SortedX() const { return sortedX_; }
+
+    // Why the start is no start (not expressible, not computable at a data point, or, for a
+    // given one, a curve with a pole among the points); nothing when it is one.
+    Problem Refusal(RefinementStart kind, const std::optional<Theta<LD>>& theta)
+    {
+        int row = 0;
+        if (!theta)
+            return Problem{{RefinementFailure::StartNotExpressible, "начальное A должно быть больше 0"}};
+        if (kind == RefinementStart::Given)
+            if (const auto pole = PoleAmongThePoints(model_, *theta, sortedX_))
+                return Problem{{RefinementFailure::StartAtPole,
+                                "при начальных коэффициентах кривая уходит в бесконечность " + PoleText(*pole, sep_)}};
+        if (!model_.Evaluate<double>(Cast<double>(*theta), r_.data(), nullptr, &row))
+            return Problem{{RefinementFailure::StartNotComputable,
+                            "при начальных коэффициентах формула не вычисляется в строке " + std::to_string(row + 1)}};
+        return std::nullopt;
+    }
+
+    // The search from theta; a start that is no start is passed over (its problem kept).
+    void Try(RefinementStart kind, const std::optional<Theta<LD>>& theta)
+    {
+        if (Problem refusal = Refusal(kind, theta)) {
+            if (!firstProblem)
+                firstProblem = std::move(refusal);
+            return;
+        }
+        const SearchOutcome outcome = MinimiseSquares(problem_, Cast<double>(*theta), kEvaluationsPerStart);
+        evaluations += outcome.evaluations;
+        ++tried;
+        if (outcome.stop != SearchStop::NotEvaluable)
+            runs.push_back({kind, outcome});
+    }
+
+    // The lowest end point; of equal minima, the one of the first start in order.
+    const Run* Best() const
+    {
+        const Run* lowest = nullptr;
+        for (const Run& run : runs)
+            if (lowest == nullptr || run.outcome.sse < lowest->outcome.sse)
+                lowest = &run;
+        if (lowest == nullptr)
+            return nullptr;
+        for (const Run& run : runs)
+            if (run.outcome.sse <= lowest->outcome.sse * (1 + kSameMinimum))
+                return &run;
+        return lowest;
+    }
+
+    // The starts the data suggest: the weighted linearisation, the two curves through p data
+    // points that fit best, and two shifts of the best point so far.
+    void TryAutomatic()
+    {
+        const int n = model_.Rows(), p = model_.Coefficients();
+        // For a formula fitted in y the weighted linearisation is the linearised fit itself.
+        if (catalogue::kShapes[model_.Formula()].y != catalogue::kY)
+            if (const std::optional<Theta<LD>> weighted = model_.WeightedLinearisedFit())
+                Try(RefinementStart::Weighted, weighted);
+        if (model_.LinearInCoefficients())
+            return; // one minimum
+        // Curves through data points find other valleys of the sum of squares than the
+        // linearisations reach: one that gives up a point the linearisation is held by (a
+        // zero's X' = 1e15), a step between other points.
+        struct Candidate {
+            double sse;
+            Theta<LD> theta;
+        };
+        std::vector<Candidate> kept;
+        ForEachChoice(RepresentativeRows(model_.XValues(), p == 2 ? kRowsForPairs : kRowsForTriples), p,
+                      [&](std::span<const int> rows) {
+                          const std::optional<Theta<LD>> theta = model_.ThroughRows(rows);
+                          if (!theta || !model_.Evaluate<double>(Cast<double>(*theta), r_.data(), nullptr))
+                              return;
+                          double sse = 0;
+                          for (double v : r_)
+                              sse += v * v;
+                          if (!std::isfinite(sse) || (kept.size() == kCurvesThroughPoints && sse >= kept.back().sse))
+                              return;
+                          kept.push_back({sse, *theta});
+                          std::sort(kept.begin(), kept.end(),
+                                    [](const Candidate& a, const Candidate& b) { return a.sse < b.sse; });
+                          if (kept.size() > kCurvesThroughPoints)
+                              kept.pop_back();
+                      });
+        for (const Candidate& candidate : kept)
+            Try(RefinementStart::ThroughPoints, candidate.theta);
+        const Run* best = Best();
+        if (best == nullptr)
+            return;
+        const Theta<double> centre = best->outcome.theta;
+        if (!model_.Evaluate<double>(centre, r_.data(), jacobian_.data()))
+            return;
+        LD mean = 0, spread = 0;
+        for (double v : model_.YValues())
+            mean += v;
+        mean /= n;
+        for (double v : model_.YValues())
+            spread += (v - mean) * (v - mean);
+        spread = std::sqrt(spread);
+        for (const auto& [kind, sign] : {std::pair{RefinementStart::Shift1, 1}, std::pair{RefinementStart::Shift2, -1}}) {
+            Theta<LD> shifted = Cast<LD>(centre);
+            for (int j = 0; j < p; ++j) {
+                LD length = 0;
+                for (int i = 0; i < n; ++i)
+                    length += static_cast<LD>(jacobian_[j * n + i]) * jacobian_[j * n + i];
+                length = std::sqrt(length);
+                const LD size = std::max<LD>(std::fabs(shifted[j]), length > 0 ? spread / length : 0);
+                shifted[j] += (j % 2 == 0 ? sign : -sign) * kShift * size;
+            }
+            Try(kind, shifted);
+        }
+    }
+
+    std::vector<Run> runs;
+    Problem firstProblem;
+    int evaluations = 0;
+    int tried = 0;
+
+private:
+    const ModelInY& model_;
+    char sep_;
+    std::vector<double> sortedX_;
+    std::vector<double> r_, jacobian_;
+    LeastSquaresProblem problem_;
+};
+
+} // namespace
+
+RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std::span<const double> x,
+                           std::span<const double> y, bool automatic, char sep)
 {
     RefinementResult result;
     result.formula = formula;
-    result.start = start;
-    result.coefficients = start;
+    if (!starts.empty())
+        result.start = starts.front().coefficients;
+    result.coefficients = result.start;
     if (!IsFormulaNumber(formula)) {
-        result.message = "Формулы с таким номером нет.";
+        result.failure = RefinementFailure::NotAFormula;
+        result.reason = result.message = "Формулы с таким номером нет.";
         return result;
     }
     const int n = static_cast<int>(x.size());
     const int p = CoefficientCount(formula);
-    const std::string name = "формулы №" + std::to_string(formula);
     if (n <= p) {
-        result.message = "Уточнение в Y " + name + " невозможно: точек не больше, чем коэффициентов." + kNothingChanged;
+        Fail(result, RefinementFailure::TooFewPoints, "точек не больше, чем коэффициентов");
         return result;
     }
-    const std::array<LD, 4> startValues{start.A, start.B, start.C, start.D};
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(static_cast<double>(FormulaModel<LD>(formula, x[i], startValues)))) {
-            result.message = "Уточнение в Y " + name + " не сходится: при начальных коэффициентах формула не "
-                             "вычисляется в строке " + std::to_string(i + 1) + "." + kNothingChanged;
-            return result;
+    const ModelInY model(formula, x, y);
+    StartSearch search(model, sep);
+    for (const StartPoint& start : starts) {
+        const std::optional<Theta<LD>> theta =
+            IsFitted(start.form) ? model.FromForm(start.form) : model.FromReported(start.coefficients);
+        if (start.kind == RefinementStart::Given)
+            if (Problem refusal = search.Refusal(start.kind, theta)) {
+                Fail(result, refusal->first, refusal->second);
+                return result;
+            }
+        search.Try(start.kind, theta);
+    }
+    if (automatic) {
+        // With many rows the data's own starts are explored on a sample of them, spread over x;
+        // the end points found there, lowest first, go on to the minimum on all rows.
+        std::vector<double> sampleX, sampleY;
+        if (n > kSampleRows)
+            for (int row : RepresentativeRows(x, kSampleRows)) {
+                sampleX.push_back(x[static_cast<std::size_t>(row)]);
+                sampleY.push_back(y[static_cast<std::size_t>(row)]);
+            }
+        const std::optional<ModelInY> sample =
+            sampleX.empty() ? std::nullopt : std::optional<ModelInY>(std::in_place, formula, sampleX, sampleY);
+        StartSearch explored(sample ? *sample : model, sep);
+        explored.TryAutomatic();
+        if (sample) {
+            std::vector<const Run*> ends;
+            for (const Run& run : explored.runs)
+                ends.push_back(&run);
+            std::sort(ends.begin(), ends.end(), [](const Run* a, const Run* b) { return a->outcome.sse < b->outcome.sse; });
+            double previous = -1;
+            int taken = 0;
+            for (const Run* end : ends) {
+                if (taken == kSampleEnds)
+                    break;
+                if (previous >= 0 && end->outcome.sse <= previous * (1 + kSameMinimum))
+                    continue; // the same minimum
+                previous = end->outcome.sse;
+                ++taken;
+                search.Try(end->kind, model.FromForm(sample->ToForm(Cast<LD>(end->outcome.theta))));
+            }
+            search.evaluations += explored.evaluations;
+            search.tried += explored.tried;
+        } else {
+            for (Run& run : explored.runs)
+                search.runs.push_back(run);
+            search.evaluations += explored.evaluations;
+            search.tried += explored.tried;
+            if (!search.firstProblem)
+                search.firstProblem = explored.firstProblem;
         }
     }
+    result.evaluations = search.evaluations;
+    result.startsTried = search.tried;
+    const std::vector<Run>& runs = search.runs;
+    const std::vector<double>& sortedX = search.SortedX();
+    const Run* winner = search.Best();
+    if (winner == nullptr) {
+        if (search.firstProblem)
+            Fail(result, search.firstProblem->first, search.firstProblem->second);
+        else
+            Fail(result, RefinementFailure::NoMinimum, "ни одно начало не годится");
+        return result;
+    }
+    const bool anyDecrease =
+        std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.outcome.decreased; });
 
-    ResidualsInY residuals(formula, p, x, y);
-    Eigen::LevenbergMarquardt<ResidualsInY> lm(residuals);
-    lm.setFtol(kTolerance);
-    lm.setXtol(kTolerance);
-    lm.setGtol(0);
-    lm.setMaxfev(kEvaluationsPerCoefficient * (p + 1));
-    Eigen::VectorXd theta(p);
-    for (int j = 0; j < p; ++j)
-        theta(j) = static_cast<double>(startValues[static_cast<std::size_t>(j)]);
-    const Eigen::LevenbergMarquardtSpace::Status status = lm.minimize(theta);
-    result.evaluations = residuals.evaluations;
-    const bool stopped = status == Eigen::LevenbergMarquardtSpace::UserAsked
-                         || status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters;
-    if (status == Eigen::LevenbergMarquardtSpace::TooManyFunctionEvaluation) {
-        result.message = "Уточнение в Y " + name + " не сошлось за " + std::to_string(result.evaluations)
-                         + " вычислений." + kNothingChanged;
+    // The lowest end point, taken on by Newton's method and tested: in Double, and again in
+    // extended precision where Double does not settle it (the residuals so small against the
+    // curve that Double's rounding shows in the test, or a test that fails).
+    Polished<LD> polished;
+    const Polished<double> inDouble = Polish<double>(model, winner->outcome.theta);
+    if (inDouble.evaluable && inDouble.exam.Passes() && inDouble.exam.rounding <= kDoubleRoundingShare) {
+        polished.evaluable = true;
+        polished.theta = inDouble.theta;
+        polished.residuals = inDouble.residuals;
+        const Examination<double>& d = inDouble.exam;
+        polished.exam = {d.sse, d.cosine, d.rounding, d.bound, d.determined, d.smallStep, Cast<LD>(d.step), d.covariance};
+    } else {
+        polished = Polish<LD>(model, inDouble.evaluable ? inDouble.theta : Cast<LD>(winner->outcome.theta));
+    }
+    if (!polished.evaluable) {
+        Fail(result, RefinementFailure::NoMinimum,
+             "ни от одного из " + std::to_string(result.startsTried) + " начал не достигнут минимум суммы квадратов");
         return result;
     }
-    const TFormulaCoefficients refined = ToCoefficients(theta);
-    const std::optional<YFigures> measured = MeasureInY(formula, refined, x, y);
-    const std::optional<YFigures> atStart = startInY ? startInY : MeasureInY(formula, start, x, y);
-    if (stopped || lm.info() != Eigen::Success || !measured || !atStart || measured->sse > atStart->sse) {
-        result.message = "Уточнение в Y " + name + " не сошлось: от начальных коэффициентов минимум не найден."
-                         + kNothingChanged;
-        return result;
-    }
+    const Theta<LD>& theta = polished.theta;
+    const Examination<LD>& exam = polished.exam;
+    result.gradient = exam.cosine;
+    result.gradientBound = exam.bound;
+    result.winner = winner->kind;
 
-    if (const auto pole = PoleAmongThePoints(formula, refined, x)) {
-        const std::string where = pole->first == pole->second
-                                      ? "при x = " + FloatToText(pole->first, decimalSeparator)
-                                      : "между x = " + FloatToText(pole->first, decimalSeparator) + " и x = "
-                                            + FloatToText(pole->second, decimalSeparator);
-        result.message = "Уточнение в Y " + name + " не сошлось: уточненная кривая уходит в бесконечность " + where
-                         + "." + kNothingChanged;
+    if (const auto pole = PoleAmongThePoints(model, theta, sortedX)) {
+        Fail(result, RefinementFailure::Pole, "уточненная кривая уходит в бесконечность " + PoleText(*pole, sep));
         return result;
     }
-    // A Jacobian without full rank at the stop means the data do not determine the coefficients
-    // there: the steps ran along a valley of the sum of squares, and the stop is no minimum.
-    const std::optional<std::array<double, 4>> errors = StandardErrors(formula, theta, x, measured->sse);
-    if (!errors) {
-        result.message = "Уточнение в Y " + name + " не сошлось: в найденной точке коэффициенты не определяются "
-                         "данными однозначно." + kNothingChanged;
+    const std::string undetermined = "в найденной точке коэффициенты не определяются данными однозначно";
+    if (!exam.determined) {
+        Fail(result, RefinementFailure::Undetermined, undetermined);
         return result;
     }
-    for (int j = 0; j < p; ++j)
-        result.stdErr[static_cast<std::size_t>(j)] = (*errors)[static_cast<std::size_t>(j)];
+    if (exam.cosine > exam.bound) {
+        if (!anyDecrease)
+            Fail(result, RefinementFailure::NoDecrease,
+                 "ни от одного из " + std::to_string(result.startsTried) +
+                     " начал сумма квадратов не уменьшается, а условие минимума не выполнено");
+        else
+            Fail(result, RefinementFailure::NoMinimum,
+                 "ни от одного из " + std::to_string(result.startsTried) + " начал не достигнут минимум суммы квадратов");
+        return result;
+    }
+    if (!exam.smallStep) {
+        Fail(result, RefinementFailure::Undetermined, undetermined);
+        return result;
+    }
+    const TFormulaCoefficients reported = model.Reported(theta);
+    const FittedForm form = model.ToForm(theta);
+    std::vector<LD> fitted(polished.residuals.size());
+    for (std::size_t i = 0; i < fitted.size(); ++i)
+        fitted[i] = polished.residuals[i] + static_cast<LD>(y[i]);
+    const std::optional<YFigures> measured = MeasureFitted(formula, y, fitted);
+    if (!std::isfinite(reported.A) || !std::isfinite(reported.B) || !std::isfinite(reported.C) ||
+        !std::isfinite(reported.D) || !measured) {
+        Fail(result, RefinementFailure::NotRepresentable, "уточненные коэффициенты выходят за пределы чисел Double");
+        return result;
+    }
+    const auto derivatives = model.ReportedDerivatives(theta);
+    for (int k = 0; k < p; ++k) {
+        const double se = static_cast<double>(std::sqrt(Variance(exam.covariance, derivatives[k])));
+        if (std::isfinite(se))
+            result.stdErr[k] = se;
+    }
     result.converged = true;
-    result.coefficients = refined;
+    result.coefficients = reported;
+    result.form = form;
     result.inY = *measured;
+    result.covariance = exam.covariance;
+    result.studentT = StudentQuantile(0.975, n - p);
     return result;
 }
 
-RefinementResult RefineInY(const FormulaComparison& comparison, int formula, char decimalSeparator)
+RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
+                           std::span<const double> y, char sep)
 {
+    const StartPoint given{RefinementStart::Given, start, {}};
+    return RefineInY(formula, std::span(&given, 1), x, y, true, sep);
+}
+
+RefinementResult RefineInY(const FormulaComparison& comparison, int formula, char sep,
+                           const std::optional<TFormulaCoefficients>& given)
+{
+    RefinementResult result;
+    result.formula = formula;
     if (!IsFormulaNumber(formula)) {
-        RefinementResult result;
-        result.formula = formula;
-        result.message = "Формулы с таким номером нет.";
+        result.failure = RefinementFailure::NotAFormula;
+        result.reason = result.message = "Формулы с таким номером нет.";
         return result;
     }
     const FormulaFigures& f = comparison.Of(formula);
+    result.start = result.coefficients = f.coefficients;
     if (!f.Measured()) {
-        RefinementResult result;
-        result.formula = formula;
-        result.start = result.coefficients = f.coefficients;
-        result.message = "Формула №" + std::to_string(formula) + " не подобрана (" + f.excludedReason
-                         + "): уточнять в Y нечего.";
+        result.failure = RefinementFailure::NotFitted;
+        result.reason = "формула не подобрана (" + f.excludedReason + ")";
+        result.message = "Формула №" + std::to_string(formula) + " не подобрана (" + f.excludedReason +
+                         "): уточнять в Y нечего.";
         return result;
     }
-    if (LinearisedFitIsLeastSquaresInY(formula)) {
-        // Fitted in y itself, the linearised fit already is the least-squares fit in y, found in
-        // its fitted form (which A..D in raw powers of an x far from 0 could not reproduce):
-        // nothing to refine, and its standard errors are the linearised ones.
-        RefinementResult result;
-        result.formula = formula;
-        result.converged = true;
-        result.start = result.coefficients = f.coefficients;
-        result.inY = *f.inY;
-        for (int j = 0; j < f.coefficientCount; ++j)
-            result.stdErr[static_cast<std::size_t>(j)] = f.estimates[static_cast<std::size_t>(j)].stdErr;
-        return result;
+    std::vector<StartPoint> starts;
+    if (given)
+        starts.push_back({RefinementStart::Given, *given, {}});
+    starts.push_back({RefinementStart::Linearised, f.coefficients, f.form});
+    // Formulas 5 and 10 are one curve, x/(A x + B) and x/(A + B x), linearised in 1/y and x/y.
+    if (formula == 5 || formula == 10) {
+        const FormulaFigures& other = comparison.Of(15 - formula);
+        if (other.Measured())
+            starts.push_back({RefinementStart::OtherLinearisation, {other.coefficients.B, other.coefficients.A, 0, 0}, {}});
     }
-    return RefineInY(formula, f.coefficients, comparison.xUsed, comparison.yUsed, decimalSeparator, f.inY);
+    RefinementResult refined = RefineInY(formula, starts, comparison.xUsed, comparison.yUsed, true, sep);
+    refined.start = f.coefficients;
+    if (!refined.converged)
+        refined.coefficients = f.coefficients;
+    return refined;
+}
+
+std::optional<BandPoint> RefinedBandAt(const RefinementResult& refined, double x)
+{
+    if (!refined.converged || !refined.studentT || refined.covariance.p == 0)
+        return std::nullopt;
+    const std::optional<CurvePoint> point = CurveAt(refined.formula, refined.form, x);
+    if (!point)
+        return std::nullopt;
+    const LD variance = Variance(refined.covariance, point->gradient);
+    const LD t = *refined.studentT, s = refined.covariance.s;
+    BandPoint band{static_cast<double>(point->value), static_cast<double>(t * std::sqrt(variance)),
+                   static_cast<double>(t * std::sqrt(s * s + variance))};
+    if (!std::isfinite(band.fit) || !std::isfinite(band.confidence) || !std::isfinite(band.prediction))
+        return std::nullopt;
+    return band;
+}
+
+RefinedComparison RefineAll(const FormulaComparison& comparison, char sep)
+{
+    RefinedComparison all;
+    std::array<const YFigures*, 21> figures{};
+    for (int k = 1; k <= 21; ++k) {
+        RefinementResult& result = all.results[k - 1];
+        result = RefineInY(comparison, k, sep);
+        figures[k - 1] = result.converged ? &result.inY : nullptr;
+    }
+    all.ranking = RankFormulas(figures);
+    return all;
 }
 
 } // namespace fitrex

@@ -11,15 +11,19 @@
 // marked; Ctrl+C (or "Копировать таблицу") copies the table as tab-separated text in the order
 // shown. Below it, for the selected formula: a plot of its residuals y - ŷ against x with the
 // zero line, or of its curve over the data; its coefficients with their standard errors and
-// 95 % intervals from the linearised fit; and "Уточнить в Y", the least-squares fit in y from
-// those coefficients, whose result stands beside them and whose curve and residuals are drawn
-// in red. A refinement that cannot converge shows its message and changes nothing.
+// 95 % intervals from the linearised fit; and "Уточнить в Y", the least-squares fit in y
+// (model/Refinement.h), whose result stands beside them and whose curve, with its confidence
+// and prediction bands, and residuals are drawn in red. A refinement that cannot converge shows
+// its message and changes nothing. "Уточнить все" refines every fitted formula: the table then
+// ranks the refined fits by their AICc, with the linearised SSE, AICc and rank beside them, and
+// says in its notes why a refinement did not converge (no message box for each).
 //
 // Each opening measures the workspace's results afresh and drops the refinements of the
 // previous opening. Nothing here writes to the workspace.
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "model/FormulaComparison.h"
 #include "model/Refinement.h"
@@ -63,6 +67,10 @@ public:
     void CopyTable();
     // "Уточнить в Y" for the selected formula.
     void RefineSelected();
+    // "Уточнить все": every fitted formula refined, the table ranked by the refined fits.
+    void RefineAll();
+    // The refinements of "Уточнить все" in this opening; null before it.
+    const RefinedComparison* AllRefined() const { return allRefined_ ? &*allRefined_ : nullptr; }
     // The plot of the selected formula in the chosen view.
     void DrawPlot();
 
@@ -84,6 +92,7 @@ public:
     QTableWidget* Details = nullptr;
     QLabel* DetailsNote = nullptr;
     QPushButton* RefineButton = nullptr;
+    QPushButton* RefineAllButton = nullptr;
     QPushButton* CopyButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
@@ -99,6 +108,7 @@ private:
     const TWorkspace& ws_;
     FormulaComparison comparison_;
     std::map<int, RefinementResult> refinements_;
+    std::optional<RefinedComparison> allRefined_;
 };
 
 } // namespace fitrex

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/MessageSink.h"
 #include "model/CalculationRun.h"
@@ -81,11 +82,13 @@ void BM_RefineOne(benchmark::State& state)
     RefinementResult refined;
     for (auto _ : state) {
         refined = RefineInY(comparison, formula);
-        benchmark::DoNotOptimize(refined.inY.sse);
+        // The const overload: 1.7's other one writes a register back into a double under GCC.
+        benchmark::DoNotOptimize(std::as_const(refined.inY.sse));
     }
     state.counters["converged"] = refined.converged;
     state.counters["starts"] = refined.startsTried;
     state.counters["evaluations"] = refined.evaluations;
+    state.counters["sse"] = refined.inY.sse;
     state.SetLabel("formula " + std::to_string(formula));
 }
 BENCHMARK(BM_RefineOne)->Arg(6)->Arg(9)->Arg(14)->Arg(18)->Unit(benchmark::kMicrosecond);

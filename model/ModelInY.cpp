@@ -237,9 +237,14 @@ std::optional<std::array<Theta<T>, kMaxCoefficients>> ModelInY::ResidualCurvatur
     if (LinearInCoefficients())
         return sum;
     const T ln10 = static_cast<T>(kLn10);
+    const T* ts = nullptr;
+    if constexpr (std::is_same_v<T, double>)
+        ts = tDouble_.data();
+    else
+        ts = tLong_.data();
     T moments[2 * kMaxCoefficients - 1] = {};
     for (int i = 0; i < n_; ++i) {
-        const T t = static_cast<T>(tLong_[i]);
+        const T t = ts[i];
         const T x = static_cast<T>(x_[i]);
         const T v = residuals[i] + static_cast<T>(y_[i]); // ŷ
         T second = 0;                                      // g''(Y') from ŷ
@@ -269,27 +274,34 @@ std::optional<std::array<Theta<T>, kMaxCoefficients>> ModelInY::ResidualCurvatur
 template <class T>
 LD ModelInY::ResidualRounding(const Theta<T>& theta, const T* residuals, const T* jacobian) const
 {
-    const LD units = 8 * static_cast<LD>(std::numeric_limits<T>::epsilon()) / 2;
-    LD squares = 0;
+    // In T: a bound needs no more digits than it has.
+    const T units = 8 * std::numeric_limits<T>::epsilon() / 2;
+    const T* t = nullptr;
+    const T* shift = nullptr;
+    if constexpr (std::is_same_v<T, double>) {
+        t = tDouble_.data();
+        shift = yShiftDouble_.data();
+    } else {
+        t = tLong_.data();
+        shift = yShiftLong_.data();
+    }
+    Theta<T> size{};
+    for (int j = 0; j < p_; ++j)
+        size[j] = std::fabs(theta[j]);
+    const T origin = std::fabs(static_cast<T>(frame_.YOrigin));
+    T squares = 0;
     for (int i = 0; i < n_; ++i) {
-        const LD t = std::fabs(tLong_[i]);
-        LD polynomial = 0, power = 1; // Σ |θ_j| |t|^j
-        for (int j = 0; j < p_; ++j) {
-            polynomial += std::fabs(static_cast<LD>(theta[j])) * power;
-            power *= t;
-        }
-        LD e = 0;
+        const T polynomial = Horner(size, p_, std::fabs(t[i])); // Σ |θ_j| |t|^j
+        T e = 0;
         if (shape_.y == kY) {
-            e = std::fabs(yShiftLong_[i]) + polynomial;
+            e = std::fabs(shift[i]) + polynomial;
         } else {
-            const LD y = y_[i];
-            e = std::fabs(residuals[i] + y) + std::fabs(y) +
-                std::fabs(static_cast<LD>(jacobian[i])) * (std::fabs(static_cast<LD>(frame_.YOrigin)) + polynomial);
+            const T y = static_cast<T>(y_[i]);
+            e = std::fabs(residuals[i] + y) + std::fabs(y) + std::fabs(jacobian[i]) * (origin + polynomial);
         }
-        e *= units;
         squares += e * e;
     }
-    return std::sqrt(squares);
+    return units * std::sqrt(static_cast<LD>(squares));
 }
 
 template std::optional<std::array<Theta<double>, kMaxCoefficients>> ModelInY::ResidualCurvature(const double*) const;
@@ -421,6 +433,30 @@ std::optional<Theta<LD>> ModelInY::WeightedLinearisedFit() const
     return theta;
 }
 
+double ModelInY::SquaresOver(const Theta<double>& theta, std::span<const int> rows) const
+{
+    double sum = 0;
+    for (int row : rows) {
+        const double q = Horner(theta, p_, tDouble_[row]);
+        double residual = 0, derivative = 0;
+        switch (shape_.y) {
+        case kY: residual = q - yShiftDouble_[row]; break;
+        case kInvY: BackTransform<double, kInvY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kLnY: BackTransform<double, kLnY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kLgY: BackTransform<double, kLgY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kXOverY: BackTransform<double, kXOverY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kYOverX: BackTransform<double, kYOverX>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kYSquared: BackTransform<double, kYSquared>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kXTimesY: BackTransform<double, kXTimesY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
+        case kYKinds: break;
+        }
+        if (shape_.y != kY)
+            residual -= y_[row];
+        sum += residual * residual;
+    }
+    return std::isfinite(sum) ? sum : std::numeric_limits<double>::infinity();
+}
+
 std::optional<Theta<LD>> ModelInY::ThroughRows(std::span<const int> rows) const
 {
     const int p = p_;
@@ -449,7 +485,7 @@ std::optional<Theta<LD>> ModelInY::ThroughRows(std::span<const int> rows) const
 
 std::optional<LD> ModelInY::Denominator(const Theta<LD>& theta, double x) const
 {
-    if (shape_.y != kInvY && shape_.y != kXOverY)
+    if (!HasDenominator())
         return std::nullopt;
     const LD t = (static_cast<LD>(LinearisedX(shape_.x, x)) - frame_.XOrigin) / frame_.XScale;
     const LD q = static_cast<LD>(frame_.YOrigin) + Horner(theta, p_, t);

@@ -90,6 +90,9 @@ public:
     // Empty where a weight is not finite and positive, or the system is singular.
     std::optional<Theta<long double>> WeightedLinearisedFit() const;
 
+    // Σ(ŷ - y)² over the given rows in Double; infinite where a value is not finite.
+    double SquaresOver(const Theta<double>& theta, std::span<const int> rows) const;
+
     // The curve whose linearisation passes through the given p rows exactly (X' distinct);
     // empty when they do not determine one.
     std::optional<Theta<long double>> ThroughRows(std::span<const int> rows) const;
@@ -97,6 +100,7 @@ public:
     // The denominator that makes the curve run to infinity where it vanishes (formulas 2, 5, 9,
     // 10, 14 and 15: A + B x, A x + B, A + B exp(-x), A + B x + C x² ...); empty for the others.
     std::optional<long double> Denominator(const Theta<long double>& theta, double x) const;
+    bool HasDenominator() const { return shape_.y == catalogue::kInvY || shape_.y == catalogue::kXOverY; }
 
 private:
     template <class T, catalogue::YKind Kind>

@@ -19,16 +19,23 @@ using LD = long double;
 
 constexpr int kEvaluationsPerStart = 200;
 constexpr int kPolishSteps = 3;
+// From a sample's minimum to the minimum on all rows.
+constexpr int kDescentSteps = 8;
 // End points of two starts whose sums of squares agree to this share are one minimum: the
 // first start in order is named.
 constexpr double kSameMinimum = 1e-12;
+// Two measurements of one curve's sum of squares (from two forms, in Double or extended
+// precision) agree to this share.
+constexpr double kMeasuredAlike = 1e-9;
 // The shifts move each coefficient by a tenth of itself, or of what moves the curve by the
 // spread of y, whichever is larger.
 constexpr double kShift = 0.1;
-// The curves through data points: through pairs of 12 rows, triples of 8, the best 2 tried.
+// The curves through data points: through pairs of 12 rows, triples of 8, the best 2 (by their
+// sums of squares over 24 rows) tried.
 constexpr int kRowsForPairs = 12;
 constexpr int kRowsForTriples = 8;
 constexpr std::size_t kCurvesThroughPoints = 2;
+constexpr int kRowsJudgingCurves = 24;
 // More rows than this: the data's own starts are explored on this many rows spread over x, and
 // the lowest kSampleEnds distinct end points found there go on to all rows.
 constexpr int kSampleRows = 64;
@@ -169,21 +176,19 @@ Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::
     T scaledTheta = 0;
     for (int j = 0; j < p; ++j) {
         const T* column = jacobian.data() + j * n;
-        T squares = 0, dot = 0;
-        for (int i = 0; i < n; ++i) {
-            squares += column[i] * column[i];
-            dot += column[i] * r[i];
-        }
-        length[j] = std::sqrt(squares);
+        const T dot = Dot(column, r.data(), n);
+        length[j] = std::sqrt(Dot(column, column, n));
         if (length[j] > 0 && residualNorm > 0)
             e.cosine = std::max(e.cosine, static_cast<double>(std::fabs(dot) / (length[j] * residualNorm)));
         scaledTheta += (length[j] * theta[j]) * (length[j] * theta[j]);
     }
     if (std::any_of(length.begin(), length.begin() + p, [](T l) { return !(l > 0) || !std::isfinite(l); }))
         return e; // a coefficient the curve does not depend on: undetermined
-    for (int j = 0; j < p; ++j)
+    for (int j = 0; j < p; ++j) {
+        const T inverse = 1 / length[j];
         for (int i = 0; i < n; ++i)
-            jacobian[j * n + i] /= length[j];
+            jacobian[j * n + i] *= inverse;
+    }
     std::vector<T> qtr(r);
     SmallQr<T> qr;
     FactoriseQr(jacobian.data(), qtr.data(), n, p, qr);
@@ -244,35 +249,37 @@ Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::
     return e;
 }
 
-// The end point taken on by Newton's method in T (up to kPolishSteps steps, each kept only
-// where the sum of squares does not rise beyond its rounding), with its examination and
-// residuals.
+// The end point taken on by Newton's method in T (up to `steps` steps, each kept only where the
+// sum of squares does not rise beyond its rounding), with its examination and residuals.
 template <class T>
 struct Polished {
     bool evaluable = false;
     Theta<LD> theta{};
     Examination<T> exam;
     std::vector<LD> residuals;
+    int evaluations = 0;
 };
 
 template <class T>
-Polished<T> Polish(const ModelInY& model, const Theta<T>& start)
+Polished<T> Polish(const ModelInY& model, const Theta<T>& start, int steps)
 {
     const int n = model.Rows(), p = model.Coefficients();
     Polished<T> out;
     Theta<T> theta = start;
     std::vector<T> r(static_cast<std::size_t>(n)), jacobian(static_cast<std::size_t>(n * p));
     std::vector<T> trialR(r.size()), trialJacobian(jacobian.size());
+    out.evaluations = 1;
     if (!model.Evaluate<T>(theta, r.data(), jacobian.data()))
         return out;
     out.evaluable = true;
     out.exam = Examine(model, theta, r, jacobian);
-    for (int step = 0; step < kPolishSteps && out.exam.determined && !out.exam.Passes(); ++step) {
+    for (int step = 0; step < steps && out.exam.determined && !out.exam.Passes(); ++step) {
         bool moved = false;
         for (T fraction = 1; fraction >= T(0.25) && !moved; fraction /= 2) {
             Theta<T> trial = theta;
             for (int j = 0; j < p; ++j)
                 trial[j] += fraction * out.exam.step[j];
+            ++out.evaluations;
             if (!model.Evaluate<T>(trial, trialR.data(), trialJacobian.data()))
                 continue;
             T sse = 0;
@@ -373,14 +380,18 @@ using Problem = std::optional<std::pair<RefinementFailure, std::string>>;
 class StartSearch {
 public:
     StartSearch(const ModelInY& model, char sep)
-        : model_(model), sep_(sep), sortedX_(model.XValues().begin(), model.XValues().end()),
+        : model_(model), sep_(sep),
           r_(static_cast<std::size_t>(model.Rows())),
           jacobian_(static_cast<std::size_t>(model.Rows() * model.Coefficients())),
           problem_{model.Rows(), model.Coefficients(), [&model](const Theta<double>& theta, double* r, double* j) {
                        return model.Evaluate<double>(theta, r, j);
                    }}
     {
-        std::sort(sortedX_.begin(), sortedX_.end());
+        // The data x in order, for the test of a pole among them.
+        if (model.HasDenominator()) {
+            sortedX_.assign(model.XValues().begin(), model.XValues().end());
+            std::sort(sortedX_.begin(), sortedX_.end());
+        }
     }
 
     const ModelInY& Model() const { return model_; }
@@ -401,6 +412,12 @@ public:
             return Problem{{RefinementFailure::StartNotComputable,
                             "при начальных коэффициентах формула не вычисляется в строке " + std::to_string(row + 1)}};
         return std::nullopt;
+    }
+
+    // The search from theta on this model.
+    SearchOutcome Search(const Theta<double>& theta) const
+    {
+        return MinimiseSquares(problem_, theta, kEvaluationsPerStart);
     }
 
     // The search from theta; a start that is no start is passed over (its problem kept).
@@ -452,14 +469,14 @@ public:
             Theta<LD> theta;
         };
         std::vector<Candidate> kept;
+        // Ranked by their sums of squares over a few rows spread over x.
+        const std::vector<int> judged = RepresentativeRows(model_.XValues(), kRowsJudgingCurves);
         ForEachChoice(RepresentativeRows(model_.XValues(), p == 2 ? kRowsForPairs : kRowsForTriples), p,
                       [&](std::span<const int> rows) {
                           const std::optional<Theta<LD>> theta = model_.ThroughRows(rows);
-                          if (!theta || !model_.Evaluate<double>(Cast<double>(*theta), r_.data(), nullptr))
+                          if (!theta)
                               return;
-                          double sse = 0;
-                          for (double v : r_)
-                              sse += v * v;
+                          const double sse = model_.SquaresOver(Cast<double>(*theta), judged);
                           if (!std::isfinite(sse) || (kept.size() == kCurvesThroughPoints && sse >= kept.back().sse))
                               return;
                           kept.push_back({sse, *theta});
@@ -510,6 +527,33 @@ private:
     LeastSquaresProblem problem_;
 };
 
+// The start's θ in the model's frame, from its fitted form where it has one.
+std::optional<Theta<LD>> ThetaOf(const ModelInY& model, const StartPoint& start)
+{
+    return IsFitted(start.form) ? model.FromForm(start.form) : model.FromReported(start.coefficients);
+}
+
+// The lowest `count` distinct end points of the runs (ends whose sums of squares agree to
+// kSameMinimum are one), lowest first, each the run of the first start in order among its equals.
+std::vector<const Run*> DistinctEnds(const std::vector<Run>& runs, int count)
+{
+    std::vector<const Run*> sorted;
+    for (const Run& run : runs)
+        sorted.push_back(&run);
+    std::sort(sorted.begin(), sorted.end(), [](const Run* a, const Run* b) { return a->outcome.sse < b->outcome.sse; });
+    std::vector<const Run*> ends;
+    for (std::size_t i = 0; i < sorted.size() && static_cast<int>(ends.size()) < count;) {
+        const Run* first = sorted[i];
+        std::size_t j = i;
+        for (; j < sorted.size() && sorted[j]->outcome.sse <= sorted[i]->outcome.sse * (1 + kSameMinimum); ++j)
+            if (sorted[j]->kind < first->kind)
+                first = sorted[j];
+        ends.push_back(first);
+        i = j;
+    }
+    return ends;
+}
+
 } // namespace
 
 RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std::span<const double> x,
@@ -532,85 +576,92 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
         return result;
     }
     const ModelInY model(formula, x, y);
-    StartSearch search(model, sep);
-    for (const StartPoint& start : starts) {
-        const std::optional<Theta<LD>> theta =
-            IsFitted(start.form) ? model.FromForm(start.form) : model.FromReported(start.coefficients);
+    // A given start that is no start on the data ends the refinement with the reason.
+    StartSearch onAll(model, sep);
+    for (const StartPoint& start : starts)
         if (start.kind == RefinementStart::Given)
-            if (Problem refusal = search.Refusal(start.kind, theta)) {
+            if (Problem refusal = onAll.Refusal(start.kind, ThetaOf(model, start))) {
                 Fail(result, refusal->first, refusal->second);
                 return result;
             }
-        search.Try(start.kind, theta);
-    }
-    if (automatic) {
-        // With many rows the data's own starts are explored on a sample of them, spread over x;
-        // the end points found there, lowest first, go on to the minimum on all rows.
-        std::vector<double> sampleX, sampleY;
-        if (n > kSampleRows)
-            for (int row : RepresentativeRows(x, kSampleRows)) {
-                sampleX.push_back(x[static_cast<std::size_t>(row)]);
-                sampleY.push_back(y[static_cast<std::size_t>(row)]);
-            }
-        const std::optional<ModelInY> sample =
-            sampleX.empty() ? std::nullopt : std::optional<ModelInY>(std::in_place, formula, sampleX, sampleY);
-        StartSearch explored(sample ? *sample : model, sep);
-        explored.TryAutomatic();
-        if (sample) {
-            std::vector<const Run*> ends;
-            for (const Run& run : explored.runs)
-                ends.push_back(&run);
-            std::sort(ends.begin(), ends.end(), [](const Run* a, const Run* b) { return a->outcome.sse < b->outcome.sse; });
-            double previous = -1;
-            int taken = 0;
-            for (const Run* end : ends) {
-                if (taken == kSampleEnds)
-                    break;
-                if (previous >= 0 && end->outcome.sse <= previous * (1 + kSameMinimum))
-                    continue; // the same minimum
-                previous = end->outcome.sse;
-                ++taken;
-                search.Try(end->kind, model.FromForm(sample->ToForm(Cast<LD>(end->outcome.theta))));
-            }
-            search.evaluations += explored.evaluations;
-            search.tried += explored.tried;
-        } else {
-            for (Run& run : explored.runs)
-                search.runs.push_back(run);
-            search.evaluations += explored.evaluations;
-            search.tried += explored.tried;
-            if (!search.firstProblem)
-                search.firstProblem = explored.firstProblem;
+
+    // Every start is searched from on a sample of the rows spread over x when there are many
+    // (on all of them when there are few); the lowest distinct end points found there go on to
+    // the minimum on all rows by Newton's method (Levenberg-Marquardt where that does not settle
+    // it).
+    std::vector<double> sampleX, sampleY;
+    if (automatic && n > kSampleRows)
+        for (int row : RepresentativeRows(x, kSampleRows)) {
+            sampleX.push_back(x[static_cast<std::size_t>(row)]);
+            sampleY.push_back(y[static_cast<std::size_t>(row)]);
         }
+    const std::optional<ModelInY> sample =
+        sampleX.empty() ? std::nullopt : std::optional<ModelInY>(std::in_place, formula, sampleX, sampleY);
+    StartSearch explored(sample ? *sample : model, sep);
+    for (const StartPoint& start : starts)
+        explored.Try(start.kind, ThetaOf(explored.Model(), start));
+    if (automatic)
+        explored.TryAutomatic();
+    result.evaluations = explored.evaluations;
+    result.startsTried = explored.tried;
+
+    // The end points on all rows, each taken on by Newton's method; of equal minima, the one of
+    // the first start in order.
+    struct End {
+        RefinementStart kind;
+        Polished<double> polished;
+    };
+    std::vector<End> ends;
+    for (const Run* run : DistinctEnds(explored.runs, sample ? kSampleEnds : static_cast<int>(explored.runs.size()))) {
+        const Theta<LD> theta = sample ? *model.FromForm(sample->ToForm(Cast<LD>(run->outcome.theta)))
+                                       : Cast<LD>(run->outcome.theta);
+        Polished<double> polished = Polish<double>(model, Cast<double>(theta), sample ? kDescentSteps : kPolishSteps);
+        result.evaluations += polished.evaluations;
+        if (sample && !(polished.evaluable && polished.exam.Passes())) {
+            // Newton's method did not settle it from the sample's minimum: the search itself.
+            const SearchOutcome outcome = onAll.Search(Cast<double>(polished.evaluable ? polished.theta : theta));
+            result.evaluations += outcome.evaluations;
+            if (outcome.stop != SearchStop::NotEvaluable) {
+                polished = Polish<double>(model, outcome.theta, kPolishSteps);
+                result.evaluations += polished.evaluations;
+            }
+        }
+        if (polished.evaluable)
+            ends.push_back({run->kind, std::move(polished)});
     }
-    result.evaluations = search.evaluations;
-    result.startsTried = search.tried;
-    const std::vector<Run>& runs = search.runs;
-    const std::vector<double>& sortedX = search.SortedX();
-    const Run* winner = search.Best();
+    const End* winner = nullptr;
+    for (const End& end : ends)
+        if (winner == nullptr || end.polished.exam.sse < winner->polished.exam.sse)
+            winner = &end;
+    if (winner != nullptr)
+        for (const End& end : ends)
+            if (end.polished.exam.sse <= winner->polished.exam.sse * (1 + kSameMinimum) && end.kind < winner->kind)
+                winner = &end;
     if (winner == nullptr) {
-        if (search.firstProblem)
-            Fail(result, search.firstProblem->first, search.firstProblem->second);
+        if (explored.firstProblem)
+            Fail(result, explored.firstProblem->first, explored.firstProblem->second);
         else
             Fail(result, RefinementFailure::NoMinimum, "ни одно начало не годится");
         return result;
     }
-    const bool anyDecrease =
-        std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.outcome.decreased; });
+    const std::vector<double>& sortedX = onAll.SortedX();
+    const bool anyDecrease = std::any_of(explored.runs.begin(), explored.runs.end(),
+                                         [](const Run& run) { return run.outcome.decreased; });
 
-    // The lowest end point, taken on by Newton's method and tested: in Double, and again in
-    // extended precision where Double does not settle it (the residuals so small against the
-    // curve that Double's rounding shows in the test, or a test that fails).
+    // The test of the lowest end point: in Double, and again in extended precision where Double
+    // does not settle it (the residuals so small against the curve that Double's rounding shows
+    // in the test, or a test that fails).
     Polished<LD> polished;
-    const Polished<double> inDouble = Polish<double>(model, winner->outcome.theta);
-    if (inDouble.evaluable && inDouble.exam.Passes() && inDouble.exam.rounding <= kDoubleRoundingShare) {
+    const Polished<double>& inDouble = winner->polished;
+    if (inDouble.exam.Passes() && inDouble.exam.rounding <= kDoubleRoundingShare) {
         polished.evaluable = true;
         polished.theta = inDouble.theta;
         polished.residuals = inDouble.residuals;
         const Examination<double>& d = inDouble.exam;
         polished.exam = {d.sse, d.cosine, d.rounding, d.bound, d.determined, d.smallStep, Cast<LD>(d.step), d.covariance};
     } else {
-        polished = Polish<LD>(model, inDouble.evaluable ? inDouble.theta : Cast<LD>(winner->outcome.theta));
+        polished = Polish<LD>(model, inDouble.theta, kPolishSteps);
+        result.evaluations += polished.evaluations;
     }
     if (!polished.evaluable) {
         Fail(result, RefinementFailure::NoMinimum,
@@ -710,6 +761,11 @@ RefinementResult RefineInY(const FormulaComparison& comparison, int formula, cha
     }
     RefinementResult refined = RefineInY(formula, starts, comparison.xUsed, comparison.yUsed, true, sep);
     refined.start = f.coefficients;
+    // The linearised fit is one of the starts: as the comparison measures it from the engine's
+    // own form, it may not be lower than the minimum claimed (beyond the rounding of the two).
+    if (refined.converged && refined.inY.sse > f.inY->sse * (1 + kMeasuredAlike))
+        Fail(refined, RefinementFailure::NoMinimum,
+             "ни от одного из " + std::to_string(refined.startsTried) + " начал не достигнут минимум суммы квадратов");
     if (!refined.converged)
         refined.coefficients = f.coefficients;
     return refined;

@@ -285,7 +285,7 @@ ReferenceFit MinimiseFrom(int k, std::span<const double> x, std::span<const doub
 }
 
 ReferenceFit SearchMinimum(int k, std::span<const double> x, std::span<const double> y,
-                           const std::vector<Coefficients>& extra)
+                           const std::vector<Coefficients>& extra, int spread)
 {
     const int p = CoefficientsOf(k);
     const int n = static_cast<int>(x.size());
@@ -296,7 +296,15 @@ ReferenceFit SearchMinimum(int k, std::span<const double> x, std::span<const dou
         all[static_cast<std::size_t>(i)] = i;
     if (LinearisedFit(k, x, y, all, c))
         starts.push_back(c);
-    // Every choice of p rows.
+    // Every choice of p rows (of `spread` rows spread over x when given).
+    std::vector<int> pool = all;
+    if (spread > 0 && spread < n) {
+        std::sort(all.begin(), all.end(), [&](int a, int b) { return x[a] < x[b]; });
+        pool.clear();
+        for (int i = 0; i < spread; ++i)
+            pool.push_back(all[static_cast<std::size_t>((static_cast<long>(n) - 1) * i / (spread - 1))]);
+    }
+    const int poolSize = static_cast<int>(pool.size());
     std::vector<int> chosen(static_cast<std::size_t>(p));
     const auto choose = [&](auto& self, int from, int depth) -> void {
         if (depth == p) {
@@ -304,8 +312,8 @@ ReferenceFit SearchMinimum(int k, std::span<const double> x, std::span<const dou
                 starts.push_back(c);
             return;
         }
-        for (int i = from; i < n; ++i) {
-            chosen[static_cast<std::size_t>(depth)] = i;
+        for (int i = from; i < poolSize; ++i) {
+            chosen[static_cast<std::size_t>(depth)] = pool[static_cast<std::size_t>(i)];
             self(self, i + 1, depth + 1);
         }
     };

@@ -30,9 +30,10 @@ struct ReferenceFit {
 // Levenberg-Marquardt from `start` (x, y as the refinement sees them: zero-guarded).
 ReferenceFit MinimiseFrom(int formula, std::span<const double> x, std::span<const double> y, const Coefficients& start);
 
-// The lowest end of MinimiseFrom over every start named above and `extra`.
+// The lowest end of MinimiseFrom over every start named above and `extra`; with `spread`, the
+// curves through p points are drawn through that many rows spread evenly over the order of x.
 ReferenceFit SearchMinimum(int formula, std::span<const double> x, std::span<const double> y,
-                           const std::vector<Coefficients>& extra = {});
+                           const std::vector<Coefficients>& extra = {}, int spread = 0);
 
 // Σ(y - ŷ)² at c; infinite where ŷ is not finite.
 LD SumOfSquares(int formula, std::span<const double> x, std::span<const double> y, const Coefficients& c);

@@ -173,6 +173,45 @@ TEST(RefinementClaim, ConvergedIsNeverAboveAnotherStartsMinimum)
     EXPECT_GE(converged, checked - 6) << converged << " of " << checked;
 }
 
+// More rows than the refinement explores its starts on (it takes the sample's minima on to all
+// rows): 200 rows of growth over years, of growth from x = 0 and of logistic growth, each with a
+// scatter of 1 or 2 %; the reference draws its curves through pairs or triples of 8 rows spread
+// over x.
+TEST(RefinementClaim, ManyRowsReachTheMinimum)
+{
+    const auto wobble = [](int i) {
+        const double v = std::sin(12.9898 * i) * 43758.5453;
+        return v - std::floor(v) - 0.5;
+    };
+    DataSet years{"years, 200 rows", {}, {}}, growth{"growth, 200 rows", {}, {}}, logistic{"logistic, 200 rows", {}, {}};
+    for (int i = 0; i < 200; ++i) {
+        const double t = 1950 + 70.0 * i / 199, u = 60.0 * i / 199, v = 1 + 14.0 * i / 199;
+        years.x.push_back(t);
+        years.y.push_back(2.5e9 * std::exp(0.0175 * (t - 1950)) * (1 + 0.04 * wobble(i)));
+        growth.x.push_back(u);
+        growth.y.push_back(3000 * std::exp(0.061 * u) * (1 + 0.04 * wobble(i + 200)));
+        logistic.x.push_back(v);
+        logistic.y.push_back(100 / (1 + 30 * std::exp(-v / 2)) * (1 + 0.02 * wobble(i + 400)));
+    }
+    struct Case {
+        const DataSet* data;
+        int formula;
+    };
+    const Case cases[] = {{&years, 6}, {&years, 7}, {&years, 8}, {&growth, 2}, {&growth, 8}, {&growth, 9},
+                          {&growth, 17}, {&logistic, 9}, {&logistic, 15}, {&logistic, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.data->name) + ", formula " + std::to_string(c.formula));
+        const FormulaComparison comparison = Compared(*c.data);
+        ASSERT_TRUE(comparison.Of(c.formula).Measured()) << comparison.Of(c.formula).excludedReason;
+        const RefinementResult refined = RefineInY(comparison, c.formula);
+        const test::ReferenceFit reference =
+            test::SearchMinimum(c.formula, comparison.xUsed, comparison.yUsed, {}, 8);
+        ASSERT_TRUE(reference.found);
+        ASSERT_TRUE(refined.converged) << refined.message;
+        EXPECT_NEAR(refined.inY.sse, static_cast<double>(reference.sse), static_cast<double>(1e-8L * reference.sse));
+    }
+}
+
 // "Уточнить все" on logistic growth: the refined fits rank differently from the linearised ones,
 // and the best is the formula with the lowest AICc of the reference's minima.
 TEST(RefinementClaim, TheRefinedRankingIsTheReferencesRanking)

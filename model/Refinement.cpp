@@ -76,9 +76,10 @@ void Fail(RefinementResult& result, RefinementFailure failure, std::string reaso
 
 std::string PoleText(const std::pair<double, double>& pole, char sep)
 {
-    return pole.first == pole.second
-               ? "при x = " + FloatToText(pole.first, sep)
-               : "между x = " + FloatToText(pole.first, sep) + " и x = " + FloatToText(pole.second, sep);
+    // The x of the data, not the 1e-15 the engine's guard made of a zero.
+    const auto text = [sep](double x) { return FloatToText(x == catalogue::kZeroSubstitute ? 0 : x, sep); };
+    return pole.first == pole.second ? "при x = " + text(pole.first)
+                                     : "между x = " + text(pole.first) + " и x = " + text(pole.second);
 }
 
 // Two neighbouring data x (in order of x) at which, or between which, the curve's denominator
@@ -286,8 +287,10 @@ Polished<T> Polish(const ModelInY& model, const Theta<T>& start, int steps)
             for (T v : trialR)
                 sse += v * v;
             // Near the minimum a Newton step changes the sum of squares by less than its own
-            // rounding: a step is kept unless the sum grows beyond that.
-            if (sse <= out.exam.sse * (1 + 16 * std::numeric_limits<T>::epsilon())) {
+            // rounding, 2|r||e| with |e| the residuals' (a tenth of the rounding's share times
+            // |r|): a step is kept unless the sum grows beyond that.
+            const T rounding = std::max<T>(16 * std::numeric_limits<T>::epsilon(), static_cast<T>(0.2 * out.exam.rounding));
+            if (sse <= out.exam.sse * (1 + rounding)) {
                 theta = trial;
                 std::swap(r, trialR);
                 std::swap(jacobian, trialJacobian);

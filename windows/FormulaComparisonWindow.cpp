@@ -229,10 +229,11 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     auto* refineRow = new QHBoxLayout;
     RefineButton = new QPushButton(ToQString("Уточнить в Y"), DetailsBox);
     RefineButton->setObjectName(QStringLiteral("RefineButton"));
-    RefineButton->setToolTip(ToQString("Метод наименьших квадратов в единицах y, начиная с коэффициентов "
-                                       "линеаризации; таблица результатов не меняется"));
+    RefineButton->setToolTip(ToQString("Метод наименьших квадратов в единицах y от нескольких начал (линеаризация, "
+                                       "взвешенная линеаризация, кривые через точки данных); таблица результатов "
+                                       "не меняется"));
     refineRow->addWidget(RefineButton);
-    auto* refineHint = new QLabel(ToQString("наименьшие квадраты в y от коэффициентов линеаризации"), DetailsBox);
+    auto* refineHint = new QLabel(ToQString("наименьшие квадраты в y от нескольких начал"), DetailsBox);
     refineHint->setEnabled(false);
     refineRow->addWidget(refineHint, 1);
     detailsLayout->addLayout(refineRow);
@@ -434,7 +435,7 @@ void FormulaComparisonWindow::FillTable()
     }
     const int* widths = nullptr;
     static const int kLinearisedWidths[kComparisonColumnCount] = {52, 250, 30, 96, 96, 84, 84, 76, 66, 56, 200};
-    static const int kRefinedWidths[kRefinedColumnCount] = {52, 250, 30, 96, 86, 84, 84, 90, 96, 90, 90, 240};
+    static const int kRefinedWidths[kRefinedColumnCount] = {48, 232, 26, 84, 80, 80, 84, 90, 84, 88, 90, 200};
     widths = all ? kRefinedWidths : kLinearisedWidths;
     for (int c = 0; c < columns; ++c)
         Table->setColumnWidth(c, widths[c]);

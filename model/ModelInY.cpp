@@ -236,38 +236,39 @@ std::optional<std::array<Theta<T>, kMaxCoefficients>> ModelInY::ResidualCurvatur
     std::array<Theta<T>, kMaxCoefficients> sum{};
     if (LinearInCoefficients())
         return sum;
-    const T ln10 = static_cast<T>(kLn10);
     const T* ts = nullptr;
     if constexpr (std::is_same_v<T, double>)
         ts = tDouble_.data();
     else
         ts = tLong_.data();
+    // g''(Y') from ŷ = r + y: 2/Y'³ = 2ŷ³ (1/y), exp Y' = ŷ (ln y), ln²10 · 10^Y' (lg y),
+    // 2x/Y'³ = 2ŷ³/x² (x/y), -1/(4 Y'^(3/2)) = -1/(4ŷ³) (y²).
+    const T ln10 = static_cast<T>(kLn10);
     T moments[2 * kMaxCoefficients - 1] = {};
-    for (int i = 0; i < n_; ++i) {
-        const T t = ts[i];
-        const T x = static_cast<T>(x_[i]);
-        const T v = residuals[i] + static_cast<T>(y_[i]); // ŷ
-        T second = 0;                                      // g''(Y') from ŷ
-        switch (shape_.y) {
-        case kInvY: second = 2 * v * v * v; break;             // 2/Y'³
-        case kLnY: second = v; break;                          // exp Y'
-        case kLgY: second = ln10 * ln10 * v; break;            // ln²10 · 10^Y'
-        case kXOverY: second = 2 * v * v * v / (x * x); break; // 2x/Y'³
-        case kYSquared: second = -1 / (4 * v * v * v); break;  // -1/(4 Y'^(3/2))
-        default: return std::nullopt;
+    const auto accumulate = [&](auto second) {
+        for (int i = 0; i < n_; ++i) {
+            const T v = residuals[i] + static_cast<T>(y_[i]);
+            // Σ r g'' t^m for m = 0 .. 2p - 2: entry (j, k) is the one of m = j + k.
+            T term = residuals[i] * second(v, static_cast<T>(x_[i]));
+            for (int m = 0; m < 2 * p_ - 1; ++m) {
+                moments[m] += term;
+                term *= ts[i];
+            }
         }
-        // Σ r g'' t^m for m = 0 .. 2p - 2: entry (j, k) is the one of m = j + k.
-        T term = residuals[i] * second;
-        for (int m = 0; m < 2 * p_ - 1; ++m) {
-            moments[m] += term;
-            term *= t;
-        }
+    };
+    switch (shape_.y) {
+    case kInvY: accumulate([](T v, T) { return 2 * v * v * v; }); break;
+    case kLnY: accumulate([](T v, T) { return v; }); break;
+    case kLgY: accumulate([ln10](T v, T) { return ln10 * ln10 * v; }); break;
+    case kXOverY: accumulate([](T v, T x) { return 2 * v * v * v / (x * x); }); break;
+    case kYSquared: accumulate([](T v, T) { return -1 / (4 * v * v * v); }); break;
+    default: return std::nullopt;
     }
+    if (!std::all_of(moments, moments + 2 * p_ - 1, [](T v) { return std::isfinite(v); }))
+        return std::nullopt;
     for (int j = 0; j < p_; ++j)
         for (int k = 0; k < p_; ++k)
             sum[j][k] = moments[j + k];
-    if (!std::all_of(moments, moments + 2 * p_ - 1, [](T v) { return std::isfinite(v); }))
-        return std::nullopt;
     return sum;
 }
 
@@ -462,22 +463,39 @@ std::optional<Theta<LD>> ModelInY::ThroughRows(std::span<const int> rows) const
     const int p = p_;
     if (static_cast<int>(rows.size()) != p)
         return std::nullopt;
-    LD a[kMaxCoefficients * kMaxCoefficients] = {}, b[kMaxCoefficients] = {};
+    // The p x p Vandermonde system in t by elimination with partial pivoting.
+    LD m[kMaxCoefficients][kMaxCoefficients + 1];
     for (int i = 0; i < p; ++i) {
-        const auto row = static_cast<std::size_t>(rows[i]);
+        const auto row = static_cast<std::size_t>(rows[static_cast<std::size_t>(i)]);
         LD power = 1;
         for (int j = 0; j < p; ++j) {
-            a[j * p + i] = power;
+            m[i][j] = power;
             power *= tLong_[row];
         }
-        b[i] = yPrime_[row] - frame_.YOrigin;
+        m[i][p] = yPrime_[row] - frame_.YOrigin;
     }
-    SmallQr<LD> qr;
-    FactoriseQr(a, b, p, p, qr);
-    for (int j = 0; j < p; ++j)
-        if (qr.R[j][j] == 0)
+    for (int col = 0; col < p; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < p; ++r)
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
+                pivot = r;
+        if (m[pivot][col] == 0)
             return std::nullopt; // two of the rows share their X'
-    const Theta<LD> theta = SolveUpper(qr.R, qr.qtr, p);
+        for (int c = 0; c <= p; ++c)
+            std::swap(m[col][c], m[pivot][c]);
+        for (int r = col + 1; r < p; ++r) {
+            const LD f = m[r][col] / m[col][col];
+            for (int c = col; c <= p; ++c)
+                m[r][c] -= f * m[col][c];
+        }
+    }
+    Theta<LD> theta{};
+    for (int r = p - 1; r >= 0; --r) {
+        LD sum = m[r][p];
+        for (int c = r + 1; c < p; ++c)
+            sum -= m[r][c] * theta[c];
+        theta[r] = sum / m[r][r];
+    }
     if (!std::all_of(theta.begin(), theta.end(), [](LD v) { return std::isfinite(v); }))
         return std::nullopt;
     return theta;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ constexpr int kSampleEnds = 2;
 // The test in Double settles it where Double's rounding is at most a tenth of the gradient's
 // tolerance (residuals above about 0.1 % of the curve); else extended precision decides.
 constexpr double kDoubleRoundingShare = kGradientTolerance / 10;
+constexpr double kNormalEquationsConditionLimit = 1e6;
 
 const char* const kNothingChanged = " Прежние значения не изменены.";
 
@@ -160,7 +162,7 @@ std::optional<Theta<T>> SolvePositiveDefinite(const std::array<Theta<T>, kMaxCoe
     return x;
 }
 
-// The test at theta from its residuals r and Jacobian (n x p, overwritten).
+// The test at theta from its residuals r and Jacobian (n x p; overwritten in extended precision).
 template <class T>
 Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::vector<T>& r, std::vector<T>& jacobian)
 {
@@ -173,26 +175,58 @@ Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::
     if (residualNorm > 0)
         e.rounding = static_cast<double>(10 * model.ResidualRounding<T>(theta, r.data(), jacobian.data()) / residualNorm);
     e.bound = std::max(kGradientTolerance, e.rounding);
-    Theta<T> length{};
+    Theta<T> length{}, dot{};
     T scaledTheta = 0;
     for (int j = 0; j < p; ++j) {
         const T* column = jacobian.data() + j * n;
-        const T dot = Dot(column, r.data(), n);
+        dot[j] = Dot(column, r.data(), n);
         length[j] = std::sqrt(Dot(column, column, n));
         if (length[j] > 0 && residualNorm > 0)
-            e.cosine = std::max(e.cosine, static_cast<double>(std::fabs(dot) / (length[j] * residualNorm)));
+            e.cosine = std::max(e.cosine, static_cast<double>(std::fabs(dot[j]) / (length[j] * residualNorm)));
         scaledTheta += (length[j] * theta[j]) * (length[j] * theta[j]);
     }
     if (std::any_of(length.begin(), length.begin() + p, [](T l) { return !(l > 0) || !std::isfinite(l); }))
         return e; // a coefficient the curve does not depend on: undetermined
-    for (int j = 0; j < p; ++j) {
-        const T inverse = 1 / length[j];
-        for (int i = 0; i < n; ++i)
-            jacobian[j * n + i] *= inverse;
-    }
-    std::vector<T> qtr(r);
+    // R and Qᵀr of the Jacobian with unit columns J_s = Q R. In extended precision by Householder
+    // QR; in Double from the normal equations, R = chol(J_sᵀJ_s) and Qᵀr = R⁻ᵀ J_sᵀr, which square
+    // the condition number, modest near a minimum of these models: where they fail, or the test
+    // does not pass, extended precision examines the point again by QR.
     SmallQr<T> qr;
-    FactoriseQr(jacobian.data(), qtr.data(), n, p, qr);
+    if constexpr (std::is_same_v<T, double>) {
+        std::array<Theta<T>, kMaxCoefficients> normal{};
+        for (int j = 0; j < p; ++j)
+            for (int k = j; k < p; ++k)
+                normal[j][k] = normal[k][j] = k == j ? 1
+                                                    : Dot(jacobian.data() + j * n, jacobian.data() + k * n, n) /
+                                                          (length[j] * length[k]);
+        for (int j = 0; j < p; ++j) {
+            T d = normal[j][j];
+            for (int k = 0; k < j; ++k)
+                d -= qr.R[k][j] * qr.R[k][j];
+            if (!(d > 0))
+                return e; // not positive definite in Double
+            qr.R[j][j] = std::sqrt(d);
+            for (int k = j + 1; k < p; ++k) {
+                T v = normal[j][k];
+                for (int l = 0; l < j; ++l)
+                    v -= qr.R[l][j] * qr.R[l][k];
+                qr.R[j][k] = v / qr.R[j][j];
+            }
+        }
+        Theta<T> scaledDot{};
+        for (int j = 0; j < p; ++j)
+            scaledDot[j] = dot[j] / length[j];
+        qr.qtr = SolveUpperTransposed(qr.R, scaledDot, p);
+        qr.p = p;
+    } else {
+        for (int j = 0; j < p; ++j) {
+            const T inverse = 1 / length[j];
+            for (int i = 0; i < n; ++i)
+                jacobian[j * n + i] *= inverse;
+        }
+        std::vector<T> qtr(r);
+        FactoriseQr(jacobian.data(), qtr.data(), n, p, qr);
+    }
 
     // R's inverse (p <= 4): the condition number in the 1-norm, and the steps.
     for (int j = 0; j < p; ++j)
@@ -213,7 +247,10 @@ Examination<T> Examine(const ModelInY& model, const Theta<T>& theta, const std::
         normR = std::max(normR, sumR);
         normInverse = std::max(normInverse, sumInverse);
     }
-    e.determined = normR * normInverse <= kConditionLimit && std::isfinite(normInverse);
+    // The normal equations see a condition number no larger than about 1e8 (they square it): in
+    // Double a point is taken for determined up to 1e6 only, and examined again by QR above.
+    const T limit = std::is_same_v<T, double> ? T(kNormalEquationsConditionLimit) : T(kConditionLimit);
+    e.determined = normR * normInverse <= limit && std::isfinite(normInverse);
     // The Newton step u (coefficients scaled by the column lengths) from (I + M) w = -b, u = R⁻¹ w,
     // with M = R⁻ᵀ C R⁻¹ and C the residuals' curvature in scaled coefficients: Hessian =
     // Rᵀ(I + M)R. Where I + M is not positive definite (no minimum near), Gauss-Newton's (M = 0).

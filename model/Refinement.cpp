@@ -673,10 +673,16 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
     for (const End& end : ends)
         if (winner == nullptr || end.polished.exam.sse < winner->polished.exam.sse)
             winner = &end;
-    if (winner != nullptr)
+    // Equal within the sums' own rounding (a fifth of the rounding's share of the gradient), and
+    // tested alike.
+    if (winner != nullptr) {
+        const End* lowest = winner;
+        const double same = std::max(kSameMinimum, 0.2 * lowest->polished.exam.rounding);
         for (const End& end : ends)
-            if (end.polished.exam.sse <= winner->polished.exam.sse * (1 + kSameMinimum) && end.kind < winner->kind)
+            if (end.polished.exam.sse <= lowest->polished.exam.sse * (1 + same) && end.kind < winner->kind &&
+                end.polished.exam.Passes() == lowest->polished.exam.Passes())
                 winner = &end;
+    }
     if (winner == nullptr) {
         if (explored.firstProblem)
             Fail(result, explored.firstProblem->first, explored.firstProblem->second);

@@ -5,17 +5,17 @@
 // way, in the coefficients θ of
 //     Y' = YOrigin + θ0 + θ1 t + θ2 t² + θ3 t³,   t = (X' - XOrigin) / XScale,
 // the data's own frame: XOrigin and YOrigin 0 where X' or Y' come as close to 0 as their
-// spread, else their medians over the data (data values, so that X' - XOrigin keeps every digit
-// of the X' that differ from it), XScale the power of 2 at least the largest |X' - XOrigin|. In these
-// coordinates a curve over years or Julian days is as well conditioned as one over 0..10, and
-// the coefficients of y ≈ 1e9 differ in size by no more than the data make them; A..D in raw
-// powers of X' are only reported (FormRawPowers). The refined fit is this frame with θ, a
-// FittedForm like the engine's.
+// spread, else their medians over the data (data values, so that X' - XOrigin keeps every
+// digit of the X' that differ from it), XScale the power of 2 at least the largest
+// |X' - XOrigin|. In these coordinates a curve over years or Julian days is as well conditioned
+// as one over 0..10, and the coefficients of y ≈ 1e9 differ in size by no more than the data
+// make them; A..D in raw powers of X' are only reported (FormRawPowers). The refined fit is this
+// frame with θ, a FittedForm like the engine's.
 //
-// The residuals ŷ - y and their Jacobian ∂ŷ/∂θ_j = g'(Y') t^j come in Double (the iterations)
-// or long double (the solution's test and its standard errors). For the formulas fitted in y
-// itself the residual is formed as (Y' - YOrigin) - (y - YOrigin), so that y ≈ 1e9 keeps the
-// digits of its small changes.
+// The residuals ŷ - y and their Jacobian ∂ŷ/∂θ_j = g'(Y') t^j come in Double (the search and
+// the test where Double settles it) or long double (the test elsewhere). For the formulas fitted
+// in y itself the residual is formed as (Y' - YOrigin) - (y - YOrigin), so that y ≈ 1e9 keeps
+// the digits of its small changes.
 //
 // Plain C++ (no Qt).
 #include <array>

@@ -76,6 +76,11 @@ void Fail(RefinementResult& result, RefinementFailure failure, std::string reaso
     result.winner.reset();
 }
 
+std::string NoMinimumReason(int starts)
+{
+    return "ни от одного из " + std::to_string(starts) + " начал не достигнут минимум суммы квадратов";
+}
+
 std::string PoleText(const std::pair<double, double>& pole, char sep)
 {
     // The x of the data, not the 1e-15 the engine's guard made of a zero.
@@ -468,30 +473,23 @@ public:
                 firstProblem = std::move(refusal);
             return;
         }
-        const SearchOutcome outcome = MinimiseSquares(problem_, Cast<double>(*theta), kEvaluationsPerStart);
+        const SearchOutcome outcome = Search(Cast<double>(*theta));
         evaluations += outcome.evaluations;
         ++tried;
         if (outcome.stop != SearchStop::NotEvaluable)
             runs.push_back({kind, outcome});
     }
 
-    // The lowest end point; of equal minima, the one of the first start in order.
-    const Run* Best() const
+    // The lowest end point so far.
+    const Run* Lowest() const
     {
-        const Run* lowest = nullptr;
-        for (const Run& run : runs)
-            if (lowest == nullptr || run.outcome.sse < lowest->outcome.sse)
-                lowest = &run;
-        if (lowest == nullptr)
-            return nullptr;
-        for (const Run& run : runs)
-            if (run.outcome.sse <= lowest->outcome.sse * (1 + kSameMinimum))
-                return &run;
-        return lowest;
+        const auto lowest = std::min_element(runs.begin(), runs.end(),
+                                             [](const Run& a, const Run& b) { return a.outcome.sse < b.outcome.sse; });
+        return lowest == runs.end() ? nullptr : &*lowest;
     }
 
     // The starts the data suggest: the weighted linearisation, the two curves through p data
-    // points that fit best, and two shifts of the best point so far.
+    // points that fit best, and two shifts of the lowest point so far.
     void TryAutomatic()
     {
         const int n = model_.Rows(), p = model_.Coefficients();
@@ -527,7 +525,7 @@ public:
                       });
         for (const Candidate& candidate : kept)
             Try(RefinementStart::ThroughPoints, candidate.theta);
-        const Run* best = Best();
+        const Run* best = Lowest();
         if (best == nullptr)
             return;
         const Theta<double> centre = best->outcome.theta;
@@ -653,8 +651,11 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
     };
     std::vector<End> ends;
     for (const Run* run : DistinctEnds(explored.runs, sample ? kSampleEnds : static_cast<int>(explored.runs.size()))) {
-        const Theta<LD> theta = sample ? *model.FromForm(sample->ToForm(Cast<LD>(run->outcome.theta)))
-                                       : Cast<LD>(run->outcome.theta);
+        const std::optional<Theta<LD>> onAllRows =
+            sample ? model.FromForm(sample->ToForm(Cast<LD>(run->outcome.theta))) : Cast<LD>(run->outcome.theta);
+        if (!onAllRows)
+            continue;
+        const Theta<LD>& theta = *onAllRows;
         Polished<double> polished = Polish<double>(model, Cast<double>(theta), sample ? kDescentSteps : kPolishSteps);
         result.evaluations += polished.evaluations;
         if (sample && !(polished.evaluable && polished.exam.Passes())) {
@@ -709,9 +710,9 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
         polished = Polish<LD>(model, inDouble.theta, kPolishSteps);
         result.evaluations += polished.evaluations;
     }
+    const std::string noMinimum = NoMinimumReason(result.startsTried);
     if (!polished.evaluable) {
-        Fail(result, RefinementFailure::NoMinimum,
-             "ни от одного из " + std::to_string(result.startsTried) + " начал не достигнут минимум суммы квадратов");
+        Fail(result, RefinementFailure::NoMinimum, noMinimum);
         return result;
     }
     const Theta<LD>& theta = polished.theta;
@@ -735,8 +736,7 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
                  "ни от одного из " + std::to_string(result.startsTried) +
                      " начал сумма квадратов не уменьшается, а условие минимума не выполнено");
         else
-            Fail(result, RefinementFailure::NoMinimum,
-                 "ни от одного из " + std::to_string(result.startsTried) + " начал не достигнут минимум суммы квадратов");
+            Fail(result, RefinementFailure::NoMinimum, noMinimum);
         return result;
     }
     if (!exam.smallStep) {
@@ -810,8 +810,7 @@ RefinementResult RefineInY(const FormulaComparison& comparison, int formula, cha
     // The linearised fit is one of the starts: as the comparison measures it from the engine's
     // own form, it may not be lower than the minimum claimed (beyond the rounding of the two).
     if (refined.converged && refined.inY.sse > f.inY->sse * (1 + kMeasuredAlike))
-        Fail(refined, RefinementFailure::NoMinimum,
-             "ни от одного из " + std::to_string(refined.startsTried) + " начал не достигнут минимум суммы квадратов");
+        Fail(refined, RefinementFailure::NoMinimum, NoMinimumReason(refined.startsTried));
     if (!refined.converged)
         refined.coefficients = f.coefficients;
     return refined;

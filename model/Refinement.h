@@ -8,15 +8,23 @@
 // years keeps its digits), by Levenberg-Marquardt in Double with the exact Jacobian, from
 // several starts: the start given (a user's), the linearised fit, for formulas 5 and 10 the
 // other one's fit (the same curve linearised the other way), the linearisation weighted to
-// first order as least squares in y, and two small shifts of the best point so far (not for
-// a model linear in its coefficients, whose least squares has one minimum). The lowest end
-// point is then taken up to three Gauss-Newton steps further in extended precision and tested.
+// first order as least squares in y, the two curves through 2 (or 3) of a few data points
+// spread over x that fit best, and two shifts of the lowest point so far (neither the curves
+// nor the shifts for a model linear in its coefficients, whose least squares has one minimum).
+// With more than 64 rows the starts are searched from on 64 rows spread over x, and the two
+// lowest distinct end points go on to all rows by Newton's method (the Hessian of ½SSE is JᵀJ
+// plus Σ r_i g''(Y'_i) t_i^(j+k)), Levenberg-Marquardt where that does not settle it; with fewer,
+// every distinct end point is taken a few Newton steps further. The lowest is then tested: in
+// Double from the normal equations, and again by QR in extended precision where Double does not
+// settle it (residuals below about 0.1 % of the curve, a condition number above 1e6, or a test
+// that fails).
 //
-// Converged means: at that point (the lowest sum of squares of every start tried)
+// Converged means: at that point (the lowest sum of squares of every start tried, and not above
+// the linearised fit as the comparison measures it)
 //  - every column j of the Jacobian has a cosine with the residual vector
 //    |J_jᵀ r| / (|J_j| |r|) of at most kGradientTolerance (1e-10), or, where the residuals are
 //    as small as the rounding of ŷ itself, of at most ten times that rounding's share;
-//  - the Gauss-Newton step from there, its coefficients scaled by the lengths of their Jacobian
+//  - the Newton step from there, its coefficients scaled by the lengths of their Jacobian
 //    columns, is at most kStepTolerance (1e-8) of the scaled coefficients (plus |r|);
 //  - the Jacobian with unit columns has a condition number of at most kConditionLimit (1e13):
 //    the data determine the coefficients (extended precision keeps 6 digits of them);
@@ -27,8 +35,8 @@
 // figures shown are those of the minimum. Otherwise the refinement has not converged, says
 // why in plain Russian, and changes nothing: its coefficients are those it started from.
 //
-// Standard errors: s²(JᵀJ)⁻¹ with s² = SSE/(n - p), from the Jacobian at the solution in
-// extended precision, carried to A..D. The bands of the refined curve at x (delta method):
+// Standard errors: s²(JᵀJ)⁻¹ with s² = SSE/(n - p), from the Jacobian at the solution,
+// carried to A..D. The bands of the refined curve at x (delta method):
 // ŷ ± t·sqrt(g(x)ᵀ C g(x)) (confidence) and ŷ ± t·sqrt(s² + g(x)ᵀ C g(x)) (prediction), C the
 // covariance of the coefficients, g = ∂ŷ/∂θ, t = t(0.975, n - p) exact.
 //

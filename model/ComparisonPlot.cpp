@@ -98,7 +98,7 @@ std::string Label(int formula)
 // The x of sample i of kCurveSamples + 1 across [from, to], and the engine's zero guard of it,
 // so that the curve is the one fitted.
 double SampleX(double from, double to, int i) { return from + (to - from) * i / kCurveSamples; }
-double Guarded(double x) { return x == 0 ? 1e-15 : x; }
+double Guarded(double x) { return x == 0 ? catalogue::kZeroSubstitute : x; }
 
 // The polyline through the finite values of `curve` at the samples, broken where one is not.
 template <class Curve>

@@ -433,10 +433,9 @@ void FormulaComparisonWindow::FillTable()
         }
         Rows->appendRow(row);
     }
-    const int* widths = nullptr;
     static const int kLinearisedWidths[kComparisonColumnCount] = {52, 250, 30, 96, 96, 84, 84, 76, 66, 56, 200};
     static const int kRefinedWidths[kRefinedColumnCount] = {48, 232, 26, 84, 90, 76, 84, 90, 84, 88, 90, 200};
-    widths = all ? kRefinedWidths : kLinearisedWidths;
+    const int* widths = all ? kRefinedWidths : kLinearisedWidths;
     for (int c = 0; c < columns; ++c)
         Table->setColumnWidth(c, widths[c]);
     Table->setSortingEnabled(true);

@@ -468,6 +468,18 @@ TEST_P(FormulaComparisonWindowTest, RefineAllRanksTheRefinedFits)
         QTest::keyClick(window_.Table, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
                   RefinedComparisonTabText(window_.Comparison(), *all, window_.ShownOrder(), GetParam()));
+        // So does the CSV file: its first row after the headings is the refined best.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string csvPath = dir.filePath(QStringLiteral("refined.csv")).toStdString();
+        ui_.saveAnswers.push_back(csvPath);
+        window_.SaveTableCsv();
+        QFile csv(QString::fromStdString(csvPath));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QStringList csvLines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        ASSERT_GT(csvLines.size(), 1);
+        EXPECT_EQ(csvLines[0].split(';').size(), kRefinedColumnCount);
+        EXPECT_TRUE(csvLines[1].contains(QString::fromUtf8("№15"))) << csvLines[1].toStdString();
         // The refined curve with its bands.
         window_.CurveView->click();
         const QImage& image = window_.Plot->Surface().Image();

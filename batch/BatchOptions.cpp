@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <sys/stat.h>
 #include <utility>
 
@@ -23,7 +24,11 @@ constexpr std::string_view kUsage =
     "  --compare           print the comparison of the 21 formulas measured in y (rank by AICc)\n"
     "                      as text instead of the report (regression model)\n"
     "  --refine N          with --json or --compare: refine formula N by least squares in y,\n"
-    "                      started from its coefficients (the results table keeps its own)\n"
+    "                      started from its coefficients and others (the results table keeps\n"
+    "                      its own)\n"
+    "  --refine all        refine every fitted formula; --compare then ranks the refined fits\n"
+    "  --start A,B[,C[,D]] with --refine N: start the refinement there too, one number (with a\n"
+    "                      decimal point) for each of formula N's coefficients\n"
     "  --plot N            draw formula N (regression) or the autocorrelation function (N ignored),\n"
     "                      with the captions and range the plot window sets when it opens\n"
     "  --image FILE        with --plot: write the picture to FILE (.bmp, .png, .svg or .pdf by its\n"
@@ -55,6 +60,30 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high)
     if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// "A,B[,C[,D]]": two to four finite numbers in the C syntax (a decimal point, an exponent).
+std::optional<std::vector<double>> NumberList(std::string_view text)
+{
+    std::vector<double> numbers;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        const std::string_view item = text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+        double value = 0;
+        const char* begin = item.data();
+        if (!item.empty() && item.front() == '+')
+            ++begin;
+        const auto [end, error] = std::from_chars(begin, item.data() + item.size(), value);
+        if (item.empty() || error != std::errc() || end != item.data() + item.size() || !std::isfinite(value))
+            return std::nullopt;
+        numbers.push_back(value);
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    if (numbers.size() < 2 || numbers.size() > 4)
+        return std::nullopt;
+    return numbers;
 }
 
 // Whether `text` ends in `ending` (lower case), in any case.
@@ -150,10 +179,22 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
             options.compare = true;
         } else if (option == "--refine") {
             const std::string value = reader.Value(option, attached);
-            const std::optional<int> formula = WholeNumber(value, 1, 21);
-            if (!formula)
-                throw UsageError("--refine: '" + value + "' is no formula number from 1 to 21");
-            SetOnce(options.refineFormula, *formula, option);
+            if (options.refineFormula || options.refineAll)
+                throw UsageError("option --refine given twice");
+            if (value == "all") {
+                options.refineAll = true;
+            } else {
+                const std::optional<int> formula = WholeNumber(value, 1, 21);
+                if (!formula)
+                    throw UsageError("--refine: '" + value + "' is neither 'all' nor a formula number from 1 to 21");
+                options.refineFormula = *formula;
+            }
+        } else if (option == "--start") {
+            const std::string value = reader.Value(option, attached);
+            std::optional<std::vector<double>> numbers = NumberList(value);
+            if (!numbers)
+                throw UsageError("--start: '" + value + "' is no list of 2 to 4 numbers separated by commas");
+            SetOnce(options.start, std::move(*numbers), option);
         } else if (option == "--no-bounds") {
             noValue();
             noBounds = true;
@@ -205,8 +246,17 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
         throw UsageError("--model: '" + options.dataFile + "' is a data file, which names its own model");
     if (options.json && options.compare)
         throw UsageError("--json and --compare exclude each other");
-    if (options.refineFormula && !options.json && !options.compare)
+    if (options.Refines() && !options.json && !options.compare)
         throw UsageError("--refine needs --json or --compare");
+    if (options.start) {
+        if (!options.refineFormula)
+            throw UsageError("--start needs --refine N");
+        const int wanted = *options.refineFormula <= 11 ? 2 : *options.refineFormula <= 20 ? 3 : 4;
+        if (static_cast<int>(options.start->size()) != wanted)
+            throw UsageError("--start: formula " + std::to_string(*options.refineFormula) + " has " +
+                             std::to_string(wanted) + " coefficients, " + std::to_string(options.start->size()) +
+                             " given");
+    }
 
     if (!plot) {
         if (image)

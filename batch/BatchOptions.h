@@ -10,7 +10,9 @@
 // Without an option that asks for an output, the results report goes to standard output;
 // --json, --compare, --report, --csv and --plot each ask for their own output instead (and may
 // be combined, except --json with --compare: both print to standard output). --refine N adds the
-// refinement in y of formula N to --json or --compare.
+// refinement in y of formula N to --json or --compare (--start A,B[,C[,D]] starts it there as
+// well), --refine all the refinement of every fitted formula and, with --compare, the ranking
+// of the refined fits.
 // An option's value follows it as the next argument or after "=" (--report=out.rtf); "--"
 // ends the options, so that a data file may be named like one.
 #include <optional>
@@ -39,6 +41,10 @@ struct BatchOptions {
     bool json = false;                     // --json
     bool compare = false;                  // --compare: the comparison of the formulas as text
     std::optional<int> refineFormula;      // --refine N: 1..21, with --json or --compare
+    bool refineAll = false;                // --refine all
+    // --start A,B[,C[,D]] with --refine N: as many numbers (C syntax, decimal point) as formula N
+    // has coefficients.
+    std::optional<std::vector<double>> start;
     std::optional<std::string> reportFile; // --report FILE
     std::optional<std::string> csvFile;    // --csv FILE: the results table
     std::optional<int> plotFormula;        // --plot N: 1..21 (any of them for autocorrelation)
@@ -52,6 +58,7 @@ struct BatchOptions {
 
     // The report goes to standard output only when no other output was asked for.
     bool PrintsReport() const { return !json && !compare && !reportFile && !csvFile && !plotFormula; }
+    bool Refines() const { return refineFormula.has_value() || refineAll; }
 };
 
 // The arguments after the program's name. -h or --help anywhere before "--" asks for the

@@ -146,8 +146,7 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     }
     if (options.plotFormula && ws->ModelKind != 1 && ws->ModelKind != 4)
         throw UsageError("--plot: the model \"" + std::string(ModelName(ws->ModelKind)) + "\" has no plot");
-    for (const auto& [asked, option] : {std::pair{options.compare, "--compare"},
-                                        std::pair{options.refineFormula.has_value(), "--refine"}})
+    for (const auto& [asked, option] : {std::pair{options.compare, "--compare"}, std::pair{options.Refines(), "--refine"}})
         if (asked && ws->ModelKind != 1)
             throw UsageError(std::string(option) + ": the model \"" + std::string(ModelName(ws->ModelKind))
                              + "\" has no formulas to compare");
@@ -168,27 +167,44 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     const ResultsTable table = BuildResultsTable(*ws);
     const std::string date = CurrentDateText(locale);
     // The comparison of the formulas, as the comparison window opened from the results window
-    // measures it, and the refinement "Уточнить в Y" of one formula; a refinement that does not
-    // converge shows its message as the window does.
+    // measures it, and "Уточнить в Y" of one formula (from the user's start as well, when given)
+    // or "Уточнить все"; a refinement of one formula that does not converge shows its message
+    // as the window does, "Уточнить все" says why in its table.
+    const char sep = DecimalSeparatorOf(*ws);
     std::optional<FormulaComparison> comparison;
     std::optional<RefinementResult> refined;
+    std::optional<RefinedComparison> all;
+    Refinements refinements{};
     if (ws->ModelKind == 1 && (options.json || options.compare)) {
         comparison = CompareFormulas(*ws);
         if (options.refineFormula) {
-            refined = RefineInY(*comparison, *options.refineFormula, DecimalSeparatorOf(*ws));
+            std::optional<TFormulaCoefficients> given;
+            if (options.start) {
+                const std::vector<double>& v = *options.start;
+                given = TFormulaCoefficients{v[0], v[1], v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 0};
+            }
+            refined = RefineInY(*comparison, *options.refineFormula, sep, given);
             if (!refined->converged)
                 messages.ShowMessage(MessageKind::Warning, refined->message, MessageButton::Ok);
+            refinements[static_cast<std::size_t>(*options.refineFormula - 1)] = &*refined;
+        }
+        if (options.refineAll) {
+            all = RefineAll(*comparison, sep);
+            for (int k = 1; k <= 21; ++k)
+                if (comparison->Of(k).Measured())
+                    refinements[static_cast<std::size_t>(k - 1)] = &all->Of(k);
         }
     }
-    JsonValue json = ResultsJson(*ws, {}, comparison ? &*comparison : nullptr, refined ? &*refined : nullptr);
+    JsonValue json = ResultsJson(*ws, {}, comparison ? &*comparison : nullptr, refinements);
     std::string report;
     if (made && options.PrintsReport())
         report = TerminalLines(ReportLines(*ws, table, date));
     if (made && options.compare && comparison) {
-        std::vector<std::string> lines = ComparisonTextLines(*comparison, ws->ArrayName, DecimalSeparatorOf(*ws));
+        std::vector<std::string> lines = all ? RefinedComparisonTextLines(*comparison, *all, ws->ArrayName, sep)
+                                             : ComparisonTextLines(*comparison, ws->ArrayName, sep);
         if (refined) {
             lines.emplace_back();
-            for (std::string& line : RefinementTextLines(*comparison, *refined, DecimalSeparatorOf(*ws)))
+            for (std::string& line : RefinementTextLines(*comparison, *refined, sep))
                 lines.push_back(std::move(line));
         }
         report = TerminalLines(lines);

@@ -16,11 +16,11 @@ bool IsExcludedFormula(const TWorkspace& ws, int k)
 JsonValue Optional(const std::optional<double>& value) { return value ? JsonValue(*value) : JsonValue(); }
 
 void AddRegression(JsonValue& doc, const TWorkspace& ws, const FormulaComparison* comparison,
-                   const RefinementResult* refined)
+                   const Refinements& refined)
 {
     JsonValue formulas{JsonValue::Array{}};
     for (int k = 1; k <= 21; ++k)
-        formulas.Append(FormulaJson(ws, k, comparison, refined));
+        formulas.Append(FormulaJson(ws, k, comparison, refined[static_cast<std::size_t>(k - 1)]));
     doc.Set("formulas", std::move(formulas));
     // Every formula slot holds the same sample statistics.
     JsonValue stats = JsonValue::Object();
@@ -79,6 +79,10 @@ JsonValue ComparisonJson(const FormulaFigures& f)
 JsonValue RefinedJson(const RefinementResult& r)
 {
     const YFigures* m = r.converged ? &r.inY : nullptr;
+    JsonValue errors = JsonValue::Object();
+    const char* const names[4] = {"A", "B", "C", "D"};
+    for (int j = 0; j < 4; ++j)
+        errors.Set(names[j], Optional(r.stdErr[static_cast<std::size_t>(j)]));
     JsonValue refined = JsonValue::Object();
     refined.Set("A", r.coefficients.A)
         .Set("B", r.coefficients.B)
@@ -88,7 +92,10 @@ JsonValue RefinedJson(const RefinementResult& r)
         .Set("s", m ? Optional(m->s) : JsonValue())
         .Set("r2", m ? Optional(m->r2) : JsonValue())
         .Set("aicc", m ? Optional(m->aicc) : JsonValue())
-        .Set("converged", r.converged);
+        .Set("converged", r.converged)
+        .Set("stdErr", std::move(errors))
+        .Set("reason", r.converged ? JsonValue() : JsonValue(r.reason))
+        .Set("start", r.converged && r.winner ? JsonValue(StartName(*r.winner)) : JsonValue());
     return refined;
 }
 
@@ -119,7 +126,7 @@ JsonValue LagJson(const TWorkspace& ws, int k)
 }
 
 JsonValue ResultsJson(const TWorkspace& ws, const std::vector<std::string>& messages,
-                      const FormulaComparison* comparison, const RefinementResult* refined)
+                      const FormulaComparison* comparison, const Refinements& refined)
 {
     JsonValue doc = JsonValue::Object();
     doc.Set("model", ws.ModelKind)

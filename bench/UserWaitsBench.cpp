@@ -247,8 +247,8 @@ void BM_OpenComparison(benchmark::State& state)
 }
 BENCHMARK(BM_OpenComparison)->Unit(benchmark::kMillisecond);
 
-// "Уточнить в Y" in the comparison window for 1000 rows: the fit in y from the linearised
-// coefficients, the details and the plot drawn again; formula 6 (y = A exp(Bx)) and 14
+// "Уточнить в Y" in the comparison window for 1000 rows: the fit in y from all its starts and
+// its test, the details and the plot drawn again; formula 6 (y = A exp(Bx)) and 14
 // (y = 1/(A + Bx + Cx²)).
 void BM_RefineInY(benchmark::State& state)
 {
@@ -265,6 +265,21 @@ void BM_RefineInY(benchmark::State& state)
     state.SetLabel("formula " + std::to_string(formula));
 }
 BENCHMARK(BM_RefineInY)->Arg(6)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// "Уточнить все" in the comparison window for 1000 rows: every fitted formula refined from all
+// its starts, the table ranked by the refined fits and filled again, the best one's details and
+// plot.
+void BM_RefineAll(benchmark::State& state)
+{
+    ShownProgram program(1, 1000);
+    program.Form().SpeedButton1->click();
+    Form2->OpenFormulaComparison();
+    auto& window = dynamic_cast<FormulaComparisonWindow&>(*Form2->ComparisonWindow);
+    for (auto _ : state)
+        window.RefineAll();
+    benchmark::DoNotOptimize(window.AllRefined());
+}
+BENCHMARK(BM_RefineAll)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ FuncSee
 

@@ -1,12 +1,15 @@
 // fitrex-batch end to end, in-process: a data file's bytes (all but the last two) through
 // RunBatch with --json; the last byte chooses the decimal separator, a plot picture (formula,
 // bounds) and a report file with the results table's CSV, the byte before it a refinement in y
-// (--refine N), the picture's format (BMP, PNG at twice the pixels, SVG, PDF) and a second run
-// with --compare. The exit status is the tool's; the standard output of --json is either
+// (--refine N, --refine all, or --refine N with --start), the picture's format (BMP, PNG at twice
+// the pixels, SVG, PDF) and a second run with --compare. The exit status is the tool's; the
+// standard output of --json is either
 // nothing (the run stopped before the model) or one JSON document that parses, holds a null
 // only where the comparison calls a figure undefined, carries the data file's name and row
-// count and exactly the messages shown, each a specified message or error; the comparison's
-// text shows no NaN or infinity; what was asked for was written when the tool says it was done.
+// count and exactly the messages shown, each a specified message or error; a refinement is
+// converged (with its figures, standard errors and start, never above the linearised fit) or
+// says why and changes nothing; the comparison's text shows no NaN or infinity; what was asked
+// for was written when the tool says it was done.
 #include <QByteArray>
 #include <QImageReader>
 #include <QJsonArray>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
@@ -99,7 +103,11 @@ void RequireComparison(const QJsonObject& formula)
     FUZZ_REQUIRE(c["rank"].toInt() >= 1 && c["rank"].toInt() <= 21, "a rank outside 1..21");
 }
 
-void RequireRefined(const QJsonObject& formula)
+// A formula's refinement: converged, with its figures, standard errors of its p coefficients,
+// no reason and the start it won from, never above the linearised fit's sum of squares (that fit
+// is one of its starts); or not, with a reason, the coefficients it started from and nothing
+// else.
+void RequireRefined(const QJsonObject& formula, int coefficients)
 {
     if (!formula.contains("refined"))
         return;
@@ -107,20 +115,48 @@ void RequireRefined(const QJsonObject& formula)
     FUZZ_REQUIRE(refined["converged"].isBool(), "a refinement that does not say whether it converged");
     for (const char* coefficient : {"A", "B", "C", "D"})
         FUZZ_REQUIRE(refined[coefficient].isDouble(), "a refinement without its coefficients");
-    if (refined["converged"].toBool())
+    const QJsonObject errors = refined["stdErr"].toObject();
+    if (refined["converged"].toBool()) {
         FUZZ_REQUIRE(refined["sse"].isDouble() && refined["sse"].toDouble() >= 0, "a converged refinement without SSE");
+        FUZZ_REQUIRE(refined["reason"].isNull(), "a converged refinement with a reason");
+        FUZZ_REQUIRE(refined["start"].isString() && !refined["start"].toString().isEmpty(),
+                     "a converged refinement that does not name its start");
+        const QJsonObject linearised = formula["comparison"].toObject();
+        FUZZ_REQUIRE(linearised["sse"].isDouble() &&
+                         refined["sse"].toDouble() <= linearised["sse"].toDouble() * (1 + 1e-9),
+                     "a converged refinement above the linearised fit it started from");
+        for (int j = 0; j < 4; ++j) {
+            const QJsonValue e = errors[QString(QChar("ABCD"[j]))];
+            FUZZ_REQUIRE(j < coefficients ? e.isNull() || e.toDouble() >= 0 : e.isNull(),
+                         "a refined standard error that is negative or beyond the formula's coefficients");
+        }
+    } else {
+        FUZZ_REQUIRE(refined["reason"].isString() && !refined["reason"].toString().isEmpty(),
+                     "a refinement that did not converge and does not say why");
+        for (const char* figure : {"sse", "s", "r2", "aicc", "start"})
+            FUZZ_REQUIRE(refined[figure].isNull(), "a refinement that did not converge has a figure");
+        for (const char* coefficient : {"A", "B", "C", "D"})
+            FUZZ_REQUIRE(errors[coefficient].isNull(), "a refinement that did not converge has a standard error");
+        FUZZ_REQUIRE(refined["A"].toDouble() == formula["A"].toDouble() && refined["B"].toDouble() == formula["B"].toDouble(),
+                     "a refinement that did not converge changed the coefficients");
+    }
 }
 
-void RequireResults(const QJsonObject& doc)
+void RequireResults(const QJsonObject& doc, const BatchOptions& options)
 {
     switch (doc["model"].toInt()) {
     case 1: {
         const QJsonArray formulas = doc["formulas"].toArray();
         FUZZ_REQUIRE(formulas.size() == 21 && doc["stats"].isObject(), "the regression JSON lacks formulas or stats");
-        for (const QJsonValue& formula : formulas) {
-            RequireCorrelation(formula.toObject(), "r", "G");
-            RequireComparison(formula.toObject());
-            RequireRefined(formula.toObject());
+        for (int k = 1; k <= formulas.size(); ++k) {
+            const QJsonObject formula = formulas[k - 1].toObject();
+            RequireCorrelation(formula, "r", "G");
+            RequireComparison(formula);
+            RequireRefined(formula, k <= 11 ? 2 : k <= 20 ? 3 : 4);
+            // --refine all refines exactly the formulas the comparison measured.
+            if (options.refineAll)
+                FUZZ_REQUIRE(formula.contains("refined") == formula["comparison"].toObject()["excludedReason"].isNull(),
+                             "--refine all did not refine exactly the measured formulas");
         }
         break;
     }
@@ -156,7 +192,7 @@ bool RunTool(const BatchOptions& options, const std::string& path, std::ostrings
         const int model = ReadDataFile(path).modelKind;
         const bool planeOrAutocorrelation = model >= 2 && model <= 4;
         FUZZ_REQUIRE((options.plotFormula && (model == 2 || model == 3)) ||
-                         ((options.compare || options.refineFormula) && planeOrAutocorrelation),
+                         ((options.compare || options.Refines()) && planeOrAutocorrelation),
                      "a usage error for a command line that can be followed");
         FUZZ_REQUIRE(out.str().empty(), "a usage error after output");
         return false;
@@ -222,7 +258,7 @@ void CheckJsonRun(const BatchOptions& options, const std::string& path)
     for (const std::string& text : messages.Texts())
         shown.append(QString::fromStdString(text));
     FUZZ_REQUIRE(doc["messages"].toArray() == shown, "the JSON's messages are not the ones shown");
-    RequireResults(doc);
+    RequireResults(doc, options);
 
     if (status == kBatchDone && options.plotFormula)
         RequirePicture(options);
@@ -281,8 +317,22 @@ int FuzzBatch(const std::uint8_t* data, std::size_t size)
         options.reportFile = ScratchPath("report.rtf");
         options.csvFile = ScratchPath("results.csv");
     }
-    if ((more & 1) != 0)
-        options.refineFormula = 1 + static_cast<int>((more >> 2) % 21);
+    // The refinement: of one formula (the byte's top six bits below 42), of every formula
+    // (42..52), or of formula 1, 3, ..., 21 from a start of its own (53..63).
+    if ((more & 1) != 0) {
+        const unsigned v = more >> 2;
+        if (v < 42) {
+            options.refineFormula = 1 + static_cast<int>(v % 21);
+        } else if (v < 53) {
+            options.refineAll = true;
+        } else {
+            const int formula = 1 + 2 * static_cast<int>(v - 53);
+            options.refineFormula = formula;
+            const double scale = 1 + static_cast<double>(choice >> 4);
+            const std::vector<double> start{scale, 0.5 * scale, 0.1 * scale, 0.01 * scale};
+            options.start = std::vector<double>(start.begin(), start.begin() + (formula <= 11 ? 2 : formula <= 20 ? 3 : 4));
+        }
+    }
     for (const std::string& written : {ScratchPath(kPictures[picture]), ScratchPath("report.rtf"), ScratchPath("results.csv")})
         std::remove(written.c_str());
 

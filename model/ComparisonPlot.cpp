@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -140,27 +141,97 @@ std::string Label(int formula)
     return IsFormulaNumber(formula) ? std::string(FormulaLabels[static_cast<std::size_t>(formula - 1)]) : std::string();
 }
 
-// The curve of formula k with coefficients c across [from, to], broken where it is undefined.
-void DrawCurve(TPlotCanvas& canvas, int k, const TFormulaCoefficients& coef, double from, double to)
+// The x of sample i of kCurveSamples + 1 across [from, to], and the engine's zero guard of it,
+// so that the curve is the one fitted.
+double SampleX(double from, double to, int i) { return from + (to - from) * i / kCurveSamples; }
+double Guarded(double x) { return x == 0 ? catalogue::kZeroSubstitute : x; }
+
+// The polyline through the finite values of `curve` at the samples, broken where one is not.
+template <class Curve>
+void DrawSampled(TPlotCanvas& canvas, double from, double to, Curve curve)
 {
-    const std::array<long double, 4> c{coef.A, coef.B, coef.C, coef.D};
     bool hasPrevious = false;
     double previousX = 0, previousY = 0;
     for (int i = 0; i <= kCurveSamples; ++i) {
-        double x = from + (to - from) * i / kCurveSamples;
-        // The engine's zero guard, so that the curve is the one fitted.
-        const double at = x == 0 ? 1e-15 : x;
-        const double y = static_cast<double>(FormulaModel<long double>(k, at, c));
-        if (!std::isfinite(y)) {
+        const double x = SampleX(from, to, i);
+        const std::optional<double> y = curve(Guarded(x));
+        if (!y || !std::isfinite(*y)) {
             hasPrevious = false;
             continue;
         }
         if (hasPrevious)
-            canvas.DrawLine(previousX, previousY, x, y);
+            canvas.DrawLine(previousX, previousY, x, *y);
         previousX = x;
-        previousY = y;
+        previousY = *y;
         hasPrevious = true;
     }
+}
+
+// Formula k's curve from its fitted form, or from A..D where there is none.
+std::optional<double> CurveValue(int k, const FittedForm& form, const TFormulaCoefficients& coef, double x)
+{
+    const long double v = IsFitted(form) ? FormModelValue(k, form, x)
+                                         : FormulaModel<long double>(k, x, {coef.A, coef.B, coef.C, coef.D});
+    return static_cast<double>(v);
+}
+
+// The band's edge: the refined curve plus (sign 1) or minus (-1) the half-width `part` picks.
+template <class Part>
+std::optional<double> BandEdge(const RefinementResult& refined, double x, double sign, Part part)
+{
+    const std::optional<BandPoint> band = RefinedBandAt(refined, x);
+    if (!band)
+        return std::nullopt;
+    return band->fit + sign * part(*band);
+}
+
+double Confidence(const BandPoint& b) { return b.confidence; }
+double Prediction(const BandPoint& b) { return b.prediction; }
+
+// The two names with a line of their pen before each, in the corner of the frame that holds the
+// fewest data points.
+void DrawBandLegend(TPlotCanvas& canvas, const FormulaComparison& comparison)
+{
+    canvas.CalcLayout();
+    const TGrLayout& l = canvas.Layout();
+    canvas.Font.Bold = false;
+    const int lineHeight = canvas.Font.Size * 2 + 2; // pixels, at 96 DPI with room
+    const int sample = 28, gap = 6, inset = 8;
+    const int width = sample + gap + 9 * canvas.Font.Size * 2, height = 2 * lineHeight;
+    const auto toX = [&](int px) { return canvas.Xmin() + (px - l.FPlotLeft) / l.FScaleX; };
+    const auto toY = [&](int py) { return canvas.Ymin() + (l.FPlotBottom - py) / l.FScaleY; };
+    // Corners in pixels: top-left, top-right, bottom-right, bottom-left.
+    const QPoint corners[4] = {{l.FPlotLeft + inset, l.FPlotTop + inset},
+                               {l.FPlotRight - inset - width, l.FPlotTop + inset},
+                               {l.FPlotRight - inset - width, l.FPlotBottom - inset - height},
+                               {l.FPlotLeft + inset, l.FPlotBottom - inset - height}};
+    int chosen = 0, fewest = -1;
+    for (int c = 0; c < 4; ++c) {
+        int inside = 0;
+        for (std::size_t i = 0; i < comparison.x.size(); ++i) {
+            const QPoint p = canvas.MapToPixel(comparison.x[i], comparison.y[i]);
+            inside += p.x() >= corners[c].x() && p.x() < corners[c].x() + width && p.y() >= corners[c].y() &&
+                      p.y() < corners[c].y() + height;
+        }
+        if (fewest < 0 || inside < fewest) {
+            fewest = inside;
+            chosen = c;
+        }
+    }
+    const QPoint at = corners[chosen];
+    const struct {
+        const char* name;
+        QRgb color;
+        TPenStyle style;
+    } entries[2] = {{kConfidenceBandName, kConfidenceBandColor, TPenStyle::psSolid},
+                    {kPredictionBandName, kPredictionBandColor, TPenStyle::psDot}};
+    for (int e = 0; e < 2; ++e) {
+        const int middle = at.y() + e * lineHeight + lineHeight / 2;
+        canvas.Pen = {entries[e].color, 1, entries[e].style};
+        canvas.DrawLineNoClip(toX(at.x()), toY(middle), toX(at.x() + sample), toY(middle));
+        canvas.TextXY(entries[e].name, toX(at.x() + sample + gap), toY(middle - lineHeight / 2 + 8));
+    }
+    canvas.Pen = {kPlotBlack, 1, TPenStyle::psSolid};
 }
 
 } // namespace
@@ -208,12 +279,22 @@ void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int
 {
     const bool measured = IsFormulaNumber(formula) && comparison.Of(formula).Measured();
     const bool withRefined = measured && Usable(refined, formula);
-    double low = 0, high = 1;
+    double low = 0, high = 1, minX = 0, maxX = 1;
     if (!comparison.y.empty()) {
         const auto [minY, maxY] = std::minmax_element(comparison.y.begin(), comparison.y.end());
         low = *minY;
         high = *maxY;
+        const auto [smallest, largest] = std::minmax_element(comparison.x.begin(), comparison.x.end());
+        minX = *smallest;
+        maxX = *largest;
     }
+    const bool withBands = withRefined && RefinedBandAt(*refined, Guarded(minX)).has_value();
+    if (withBands)
+        for (int i = 0; i <= kCurveSamples; ++i)
+            if (const std::optional<BandPoint> band = RefinedBandAt(*refined, Guarded(SampleX(minX, maxX, i)))) {
+                low = std::min(low, band->fit - band->prediction);
+                high = std::max(high, band->fit + band->prediction);
+            }
     if (!HasSpan(low, high))
         std::tie(low, high) = FlatRange(low, high);
     const auto [bottom, top] = RoundRange(low, high);
@@ -226,16 +307,25 @@ void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int
         canvas.DrawPoint(kPlotBlack, comparison.x[i], comparison.y[i]);
     if (!measured || comparison.x.empty())
         return;
-    const auto [minX, maxX] = std::minmax_element(comparison.x.begin(), comparison.x.end());
-    canvas.Pen.Width = 2;
-    canvas.Pen.Color = kPlotBlack;
-    DrawCurve(canvas, formula, comparison.Of(formula).coefficients, *minX, *maxX);
+    const FormulaFigures& f = comparison.Of(formula);
+    if (withBands) {
+        canvas.Pen = {kPredictionBandColor, 1, TPenStyle::psDot};
+        for (double sign : {1.0, -1.0})
+            DrawSampled(canvas, minX, maxX, [&](double x) { return BandEdge(*refined, x, sign, Prediction); });
+        canvas.Pen = {kConfidenceBandColor, 1, TPenStyle::psSolid};
+        for (double sign : {1.0, -1.0})
+            DrawSampled(canvas, minX, maxX, [&](double x) { return BandEdge(*refined, x, sign, Confidence); });
+    }
+    canvas.Pen = {kPlotBlack, 2, TPenStyle::psSolid};
+    DrawSampled(canvas, minX, maxX, [&](double x) { return CurveValue(formula, f.form, f.coefficients, x); });
     if (withRefined) {
         canvas.Pen.Color = kRefinedColor;
-        DrawCurve(canvas, formula, refined->coefficients, *minX, *maxX);
+        DrawSampled(canvas, minX, maxX,
+                    [&](double x) { return CurveValue(formula, refined->form, refined->coefficients, x); });
     }
-    canvas.Pen.Color = kPlotBlack;
-    canvas.Pen.Width = 1;
+    canvas.Pen = {kPlotBlack, 1, TPenStyle::psSolid};
+    if (withBands)
+        DrawBandLegend(canvas, comparison);
 }
 
 } // namespace fitrex

@@ -18,12 +18,53 @@ namespace {
 
 // The width of a text on a terminal: one column per code point (the table's texts are Latin,
 // Cyrillic and a few signs, all one column wide).
-std::size_t Columns(std::string_view text)
+std::size_t ColumnsOf(std::string_view text)
 {
     std::size_t count = 0;
     for (unsigned char c : text)
         count += (c & 0xC0) != 0x80;
     return count;
+}
+
+// Rows as lines with their columns aligned: texts to the left, numbers to the right, two
+// blanks between columns, no blank at a line's end.
+template <std::size_t Columns>
+std::vector<std::string> AlignedLines(const std::vector<std::array<std::string, Columns>>& rows,
+                                      const std::array<bool, Columns>& left)
+{
+    std::array<std::size_t, Columns> widths{};
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < Columns; ++c)
+            widths[c] = std::max(widths[c], ColumnsOf(row[c]));
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < Columns; ++c) {
+            const std::size_t pad = widths[c] - ColumnsOf(row[c]);
+            if (c > 0)
+                line += "  ";
+            if (!left[c])
+                line += std::string(pad, ' ');
+            line += row[c];
+            if (left[c] && c + 1 < Columns)
+                line += std::string(pad, ' ');
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+template <class Cells>
+void AppendTabLine(std::string& text, const Cells& cells)
+{
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            text += '\t';
+        text += cells[c];
+    }
+    text += '\n';
 }
 
 std::string TrimmedLeft(std::string text)
@@ -33,6 +74,16 @@ std::string TrimmedLeft(std::string text)
 }
 
 } // namespace
+
+std::string MinimumText(const RefinementResult& refined, char sep)
+{
+    std::string text = "минимум";
+    if (refined.winner)
+        text += " от начала «" + std::string(StartName(*refined.winner)) + "»";
+    text += " (проверено начал: " + std::to_string(refined.startsTried) + "), масштабированный градиент " +
+            SignificantText(refined.gradient, 2, sep) + " ≤ " + SignificantText(refined.gradientBound, 2, sep);
+    return text;
+}
 
 std::string SignificantText(std::optional<double> value, int digits, char decimalSeparator)
 {
@@ -136,14 +187,8 @@ CellBlock ComparisonBlock(const FormulaComparison& comparison, std::span<const i
 std::string ComparisonTabText(const FormulaComparison& comparison, std::span<const int> order, char sep)
 {
     std::string text;
-    for (const auto& cells : ComparisonBlock(comparison, order, sep)) {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0)
-                text += '\t';
-            text += cells[c];
-        }
-        text += '\n';
-    }
+    for (const auto& cells : ComparisonBlock(comparison, order, sep))
+        AppendTabLine(text, cells);
     return text;
 }
 
@@ -180,32 +225,143 @@ std::vector<std::string> ComparisonTextLines(const FormulaComparison& comparison
 
     std::vector<std::array<std::string, kComparisonColumnCount>> rows;
     std::array<std::string, kComparisonColumnCount> heading;
+    std::array<bool, kComparisonColumnCount> left{};
     for (int c = 0; c < kComparisonColumnCount; ++c)
         heading[static_cast<std::size_t>(c)] = std::string(ComparisonHeaders[static_cast<std::size_t>(c)]);
+    left[kCompareFormula] = left[kCompareNote] = true;
     rows.push_back(heading);
     for (int formula : RankOrder(comparison))
         rows.push_back(ComparisonRow(comparison.Of(formula), sep));
-    std::array<std::size_t, kComparisonColumnCount> widths{};
-    for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], Columns(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::size_t pad = widths[c] - Columns(row[c]);
-            const bool left = c == kCompareFormula || c == kCompareNote;
-            if (c > 0)
-                line += "  ";
-            if (!left)
-                line += std::string(pad, ' ');
-            line += row[c];
-            if (left && c + 1 < row.size())
-                line += std::string(pad, ' ');
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        lines.push_back(line);
+    for (std::string& line : AlignedLines(rows, left))
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+const std::array<std::string_view, kRefinedColumnCount> RefinedComparisonHeaders = {
+    "Ранг",        "Уравнение связи", "p",           "SSE уточн.",   "S уточн.",     "R² уточн.",
+    "AICc уточн.", "ΔAICc уточн.",    "SSE линеар.", "AICc линеар.", "Ранг линеар.", "Примечание",
+};
+
+std::array<std::string, kRefinedColumnCount> RefinedComparisonRow(const FormulaFigures& f, const RefinedComparison& all,
+                                                                  char sep)
+{
+    std::array<std::string, kRefinedColumnCount> row;
+    for (std::string& cell : row)
+        cell = std::string(kUndefinedFigure);
+    row[kRefinedFormula] = std::string(FormulaLabels[static_cast<std::size_t>(f.formula - 1)]);
+    row[kRefinedCoefficientCount] = std::to_string(f.coefficientCount);
+    row[kRefinedNote].clear();
+    if (!f.Measured()) {
+        row[kRefinedNote] = "исключена: " + f.excludedReason;
+        return row;
     }
+    row[kRefinedLinearisedSse] = SignificantText(f.inY->sse, 6, sep);
+    row[kRefinedLinearisedAicc] = FixedText(f.inY->aicc, 2, sep);
+    if (f.rank)
+        row[kRefinedLinearisedRank] = std::to_string(*f.rank);
+    const RefinementResult& r = all.Of(f.formula);
+    if (!r.converged) {
+        row[kRefinedNote] = "не уточнена: " + r.reason;
+        return row;
+    }
+    const auto slot = static_cast<std::size_t>(f.formula - 1);
+    if (all.ranking.rank[slot])
+        row[kRefinedRank] = std::to_string(*all.ranking.rank[slot]);
+    row[kRefinedSse] = SignificantText(r.inY.sse, 6, sep);
+    row[kRefinedS] = SignificantText(r.inY.s, 6, sep);
+    row[kRefinedR2] = R2Text(r.inY.r2, sep);
+    row[kRefinedAicc] = FixedText(r.inY.aicc, 2, sep);
+    row[kRefinedDeltaAicc] = FixedText(all.ranking.deltaAicc[slot], 2, sep);
+    std::string note;
+    if (all.ranking.rank[slot] == 1)
+        note = "лучшая по AICc";
+    if (r.winner && *r.winner != RefinementStart::Linearised)
+        note += (note.empty() ? "" : "; ") + std::string("начало: ") + std::string(StartName(*r.winner));
+    row[kRefinedNote] = note;
+    return row;
+}
+
+std::vector<int> RefinedRankOrder(const FormulaComparison& comparison, const RefinedComparison& all)
+{
+    // Group 0: ranked by the refined fits; 1: measured, by the linearised rank; 2: excluded.
+    const auto key = [&](int k) {
+        const std::optional<int> refinedRank = all.ranking.rank[static_cast<std::size_t>(k - 1)];
+        const FormulaFigures& f = comparison.Of(k);
+        if (refinedRank)
+            return std::pair{0, *refinedRank};
+        if (f.rank)
+            return std::pair{1, *f.rank};
+        return std::pair{2, k};
+    };
+    std::vector<int> order;
+    for (int k = 1; k <= 21; ++k)
+        order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    return order;
+}
+
+CellBlock RefinedComparisonBlock(const FormulaComparison& comparison, const RefinedComparison& all,
+                                 std::span<const int> order, char sep)
+{
+    CellBlock block;
+    block.emplace_back(RefinedComparisonHeaders.begin(), RefinedComparisonHeaders.end());
+    for (int formula : order)
+        if (IsFormulaNumber(formula)) {
+            const auto row = RefinedComparisonRow(comparison.Of(formula), all, sep);
+            block.emplace_back(row.begin(), row.end());
+        }
+    return block;
+}
+
+std::string RefinedComparisonTabText(const FormulaComparison& comparison, const RefinedComparison& all,
+                                     std::span<const int> order, char sep)
+{
+    std::string text;
+    for (const auto& cells : RefinedComparisonBlock(comparison, all, order, sep))
+        AppendTabLine(text, cells);
+    return text;
+}
+
+std::vector<std::string> RefinedComparisonHead(const FormulaComparison& comparison, const RefinedComparison& all,
+                                               std::string_view arrayName)
+{
+    int excluded = 0, notConverged = 0;
+    for (const FormulaFigures& f : comparison.formulas) {
+        excluded += !f.Measured();
+        notConverged += f.Measured() && !all.Of(f.formula).converged;
+    }
+    std::vector<std::string> lines;
+    lines.push_back("Сравнение уточненных формул: массив «" + std::string(arrayName) + "», n = " +
+                    std::to_string(comparison.n) + ", исключено формул: " + std::to_string(excluded) +
+                    ", не уточнено: " + std::to_string(notConverged));
+    lines.push_back("Показатели в единицах y по методу наименьших квадратов в y (уточнение от нескольких начал); ранг "
+                    "по AICc = n·ln(SSE/n) + 2k + 2k(k + 1)/(n − k − 1), k = p + 1 (меньше — лучше); рядом — "
+                    "линеаризация");
+    if (all.ranking.best != 0) {
+        std::string best = "Лучшая по AICc уточненных подгонок — №" + std::to_string(all.ranking.best);
+        if (comparison.best != 0 && comparison.best != all.ranking.best)
+            best += "; по линеаризации была лучшей №" + std::to_string(comparison.best);
+        lines.push_back(best);
+    }
+    return lines;
+}
+
+std::vector<std::string> RefinedComparisonTextLines(const FormulaComparison& comparison, const RefinedComparison& all,
+                                                    std::string_view arrayName, char sep)
+{
+    std::vector<std::string> lines = RefinedComparisonHead(comparison, all, arrayName);
+    lines.emplace_back();
+    std::vector<std::array<std::string, kRefinedColumnCount>> rows;
+    std::array<std::string, kRefinedColumnCount> heading;
+    std::array<bool, kRefinedColumnCount> left{};
+    for (int c = 0; c < kRefinedColumnCount; ++c)
+        heading[static_cast<std::size_t>(c)] = std::string(RefinedComparisonHeaders[static_cast<std::size_t>(c)]);
+    left[kRefinedFormula] = left[kRefinedNote] = true;
+    rows.push_back(heading);
+    for (int formula : RefinedRankOrder(comparison, all))
+        rows.push_back(RefinedComparisonRow(comparison.Of(formula), all, sep));
+    for (std::string& line : AlignedLines(rows, left))
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -235,6 +391,7 @@ std::vector<std::string> RefinementTextLines(const FormulaComparison& comparison
     lines.push_back("  " + figures(refined.inY));
     if (f.Measured())
         lines.push_back("  линеаризация: " + figures(*f.inY));
+    lines.push_back("  " + MinimumText(refined, sep));
     return lines;
 }
 

@@ -58,10 +58,68 @@ std::vector<int> RankOrder(const FormulaComparison& comparison);
 std::vector<std::string> ComparisonTextLines(const FormulaComparison& comparison, std::string_view arrayName,
                                              char decimalSeparator);
 
-// A refinement in y as plain text: the refined coefficients with their standard errors and the
-// figures in y beside the linearised fit's; for one that did not converge, its message.
+// "Уточнить все": the table ranked by the AICc of the refined fits, with the linearised fit's
+// SSE, AICc and rank beside them.
+enum RefinedColumn {
+    kRefinedRank,
+    kRefinedFormula,
+    kRefinedCoefficientCount,
+    kRefinedSse,
+    kRefinedS,
+    kRefinedR2,
+    kRefinedAicc,
+    kRefinedDeltaAicc,
+    kRefinedLinearisedSse,
+    kRefinedLinearisedAicc,
+    kRefinedLinearisedRank,
+    kRefinedNote,
+    kRefinedColumnCount
+};
+
+// "Ранг", "Уравнение связи", "p", "SSE уточн.", "S уточн.", "R² уточн.", "AICc уточн.",
+// "ΔAICc уточн.", "SSE линеар.", "AICc линеар.", "Ранг линеар.", "Примечание".
+extern const std::array<std::string_view, kRefinedColumnCount> RefinedComparisonHeaders;
+
+// The row of one formula: its rank among the refined fits, label, p, the refined fit's SSE, S,
+// R², AICc and AICc above the best, the linearised fit's SSE, AICc and rank, and a note (the
+// best one's mark, the start its minimum was reached from where it is not the linearised fit,
+// why a refinement did not converge or why the formula was excluded). A formula whose
+// refinement did not converge has no refined figures and no rank.
+std::array<std::string, kRefinedColumnCount> RefinedComparisonRow(const FormulaFigures& figures,
+                                                                  const RefinedComparison& refined, char decimalSeparator);
+
+// The refined fits by their rank, then those that did not converge by the linearised rank, then
+// the excluded ones by number.
+std::vector<int> RefinedRankOrder(const FormulaComparison& comparison, const RefinedComparison& refined);
+
+// The heading row and the rows of `order` as cells, as ComparisonBlock.
+CellBlock RefinedComparisonBlock(const FormulaComparison& comparison, const RefinedComparison& refined,
+                                 std::span<const int> order, char decimalSeparator);
+// The heading row and the rows of `order`, tab-separated, as ComparisonTabText.
+std::string RefinedComparisonTabText(const FormulaComparison& comparison, const RefinedComparison& refined,
+                                     std::span<const int> order, char decimalSeparator);
+
+// The head of the refined ranking: the data and how many formulas were excluded or not
+// refined, how the figures were made, which formula is best (and which was by the linearised
+// fits). Lines without line ends.
+std::vector<std::string> RefinedComparisonHead(const FormulaComparison& comparison, const RefinedComparison& refined,
+                                               std::string_view arrayName);
+
+// The refined ranking as plain text, as ComparisonTextLines: its head, a blank line, then the
+// table by rank.
+std::vector<std::string> RefinedComparisonTextLines(const FormulaComparison& comparison,
+                                                    const RefinedComparison& refined, std::string_view arrayName,
+                                                    char decimalSeparator);
+
+// A refinement in y as plain text: the refined coefficients with their standard errors, the
+// figures in y beside the linearised fit's, and the start the minimum was reached from with
+// the test it passed; for one that did not converge, its message.
 std::vector<std::string> RefinementTextLines(const FormulaComparison& comparison, const RefinementResult& refined,
                                              char decimalSeparator);
+
+// Where a converged refinement found its minimum and the test it passed: "минимум от начала
+// «линеаризация» (проверено начал: 7), масштабированный градиент 1,2E-15 ≤ 1E-10".
+std::string MinimumText(const RefinementResult& refined, char decimalSeparator);
 
 // A figure with `digits` significant digits, trailing zeros dropped, in the exponent form of
 // the program's number texts ("1,23457E10", "5E-7") when its decimal exponent is below -4 or at

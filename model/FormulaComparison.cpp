@@ -280,25 +280,15 @@ struct RankKey {
 
 void AssignRanks(FormulaComparison& comparison)
 {
-    std::vector<RankKey> keys;
-    std::optional<double> lowest;
-    for (const FormulaFigures& f : comparison.formulas) {
-        if (!f.Measured())
-            continue;
-        const YFigures& m = *f.inY;
-        const int group = m.sse == 0 ? 0 : m.aicc ? 1 : 2;
-        keys.push_back({group, m.aicc.value_or(0), m.s.value_or(0), f.formula});
-        if (m.aicc && (!lowest || *m.aicc < *lowest))
-            lowest = m.aicc;
+    std::array<const YFigures*, 21> figures{};
+    for (const FormulaFigures& f : comparison.formulas)
+        figures[static_cast<std::size_t>(f.formula - 1)] = f.Measured() ? &*f.inY : nullptr;
+    const FormulaRanking ranking = RankFormulas(figures);
+    for (FormulaFigures& f : comparison.formulas) {
+        f.rank = ranking.rank[static_cast<std::size_t>(f.formula - 1)];
+        f.deltaAicc = ranking.deltaAicc[static_cast<std::size_t>(f.formula - 1)];
     }
-    std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        FormulaFigures& f = comparison.formulas[static_cast<std::size_t>(keys[i].formula - 1)];
-        f.rank = static_cast<int>(i) + 1;
-        if (f.inY->aicc && lowest)
-            f.deltaAicc = *f.inY->aicc - *lowest;
-    }
-    comparison.best = keys.empty() ? 0 : keys.front().formula;
+    comparison.best = ranking.best;
 }
 
 void EstimateCoefficients(FormulaFigures& f, const LinearisedFit& fit)
@@ -336,6 +326,31 @@ void EstimateCoefficients(FormulaFigures& f, const LinearisedFit& fit)
 }
 
 } // namespace
+
+FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures)
+{
+    FormulaRanking ranking;
+    std::vector<RankKey> keys;
+    std::optional<double> lowest;
+    for (int k = 1; k <= 21; ++k) {
+        const YFigures* m = figures[static_cast<std::size_t>(k - 1)];
+        if (m == nullptr)
+            continue;
+        const int group = m->sse == 0 ? 0 : m->aicc ? 1 : 2;
+        keys.push_back({group, m->aicc.value_or(0), m->s.value_or(0), k});
+        if (m->aicc && (!lowest || *m->aicc < *lowest))
+            lowest = m->aicc;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto slot = static_cast<std::size_t>(keys[i].formula - 1);
+        ranking.rank[slot] = static_cast<int>(i) + 1;
+        if (figures[slot]->aicc && lowest)
+            ranking.deltaAicc[slot] = *figures[slot]->aicc - *lowest;
+    }
+    ranking.best = keys.empty() ? 0 : keys.front().formula;
+    return ranking;
+}
 
 std::optional<double> CorrectedAic(int n, int coefficientCount, double sse)
 {
@@ -400,6 +415,11 @@ std::optional<YFigures> MeasureInY(int formula, const FittedForm& form, std::spa
                                    std::span<const double> y)
 {
     return Measure(formula, y, [&](int i) { return FittedValue(formula, x[i], form); });
+}
+
+std::optional<YFigures> MeasureFitted(int formula, std::span<const double> y, std::span<const long double> fitted)
+{
+    return Measure(formula, y, [&](int i) { return fitted[static_cast<std::size_t>(i)]; });
 }
 
 std::string ExclusionReason(int formula, std::span<const double> x, std::span<const double> y)

@@ -69,6 +69,9 @@ std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef
 std::optional<YFigures> MeasureInY(int formula, const FittedForm& form, std::span<const double> x,
                                    std::span<const double> y);
 
+// The same from the fitted values at the data rows (extended precision); `fitted` as long as y.
+std::optional<YFigures> MeasureFitted(int formula, std::span<const double> y, std::span<const long double> fitted);
+
 // A reported coefficient with its standard error and 95 % interval from the linearised fit.
 // For formulas 6-8 the fit is linear in ln A: the interval is exp(ln A -+ t·SE(ln A)) and the
 // standard error of A the first-order A·SE(ln A).
@@ -106,6 +109,15 @@ struct FormulaComparison {
 
     const FormulaFigures& Of(int formula) const { return formulas[static_cast<std::size_t>(formula - 1)]; }
 };
+
+// Ranks by the convention above: rank 1 first; ΔAICc against the lowest AICc of those ranked.
+struct FormulaRanking {
+    std::array<std::optional<int>, 21> rank{};
+    std::array<std::optional<double>, 21> deltaAicc{};
+    int best = 0; // the formula ranked 1; 0 when none was ranked
+};
+// `figures[k - 1]` the figures of formula k in y, null for a formula not ranked.
+FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures);
 
 // The comparison of the pair regression the workspace holds (ModelKind 1): data rows 1..Count,
 // the coefficients, r and G of formulas 1..21.

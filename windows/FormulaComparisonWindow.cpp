@@ -118,6 +118,34 @@ std::optional<double> SortKey(const FormulaFigures& f, int column)
     }
 }
 
+// The sort key of a cell of the refined ranking ("Уточнить все").
+std::optional<double> RefinedSortKey(const FormulaFigures& f, const RefinedComparison& all, int column)
+{
+    if (column == kRefinedFormula || column == kRefinedCoefficientCount)
+        return column == kRefinedFormula ? f.formula : f.coefficientCount;
+    if (!f.Measured())
+        return std::nullopt;
+    switch (column) {
+    case kRefinedLinearisedSse: return f.inY->sse;
+    case kRefinedLinearisedAicc: return f.inY->aicc;
+    case kRefinedLinearisedRank: return f.rank ? std::optional<double>(*f.rank) : std::nullopt;
+    default: break;
+    }
+    const RefinementResult& r = all.Of(f.formula);
+    if (!r.converged)
+        return std::nullopt;
+    const auto slot = static_cast<std::size_t>(f.formula - 1);
+    switch (column) {
+    case kRefinedRank: return all.ranking.rank[slot] ? std::optional<double>(*all.ranking.rank[slot]) : std::nullopt;
+    case kRefinedSse: return r.inY.sse;
+    case kRefinedS: return r.inY.s;
+    case kRefinedR2: return r.inY.r2;
+    case kRefinedAicc: return r.inY.aicc;
+    case kRefinedDeltaAicc: return all.ranking.deltaAicc[slot];
+    default: return std::nullopt;
+    }
+}
+
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* item = new QTableWidgetItem(text);
@@ -161,16 +189,6 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     outer->addWidget(Summary);
 
     Rows = new QStandardItemModel(0, kComparisonColumnCount, this);
-    for (int c = 0; c < kComparisonColumnCount; ++c)
-        Rows->setHeaderData(c, Qt::Horizontal, ToQString(ComparisonHeaders[static_cast<std::size_t>(c)]));
-    Rows->setHeaderData(kCompareAdjR2, Qt::Horizontal, ToQString("Скорректированный R²"), Qt::ToolTipRole);
-    Rows->setHeaderData(kCompareAicc, Qt::Horizontal,
-                        ToQString("Критерий Акаике с поправкой на малую выборку: меньше — лучше"), Qt::ToolTipRole);
-    Rows->setHeaderData(kCompareDeltaAicc, Qt::Horizontal, ToQString("AICc минус наименьший AICc"), Qt::ToolTipRole);
-    Rows->setHeaderData(kCompareTableR, Qt::Horizontal, ToQString("Коэф.коррел. r из таблицы результатов"),
-                        Qt::ToolTipRole);
-    Rows->setHeaderData(kCompareCoefficientCount, Qt::Horizontal, ToQString("Число коэффициентов формулы"),
-                        Qt::ToolTipRole);
     SortedRows = new ComparisonSortModel(this);
     SortedRows->setSourceModel(Rows);
 
@@ -189,9 +207,6 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     Table->horizontalHeader()->setHighlightSections(false);
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    const int widths[kComparisonColumnCount] = {52, 250, 30, 96, 96, 84, 84, 76, 66, 56, 200};
-    for (int c = 0; c < kComparisonColumnCount; ++c)
-        Table->setColumnWidth(c, widths[c]);
 
     PlotBox = new QGroupBox(ToQString("Остатки выбранной формулы"), this);
     auto* plotLayout = new QVBoxLayout(PlotBox);
@@ -215,10 +230,11 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     auto* refineRow = new QHBoxLayout;
     RefineButton = new QPushButton(ToQString("Уточнить в Y"), DetailsBox);
     RefineButton->setObjectName(QStringLiteral("RefineButton"));
-    RefineButton->setToolTip(ToQString("Метод наименьших квадратов в единицах y, начиная с коэффициентов "
-                                       "линеаризации; таблица результатов не меняется"));
+    RefineButton->setToolTip(ToQString("Метод наименьших квадратов в единицах y от нескольких начал (линеаризация, "
+                                       "взвешенная линеаризация, кривые через точки данных); таблица результатов "
+                                       "не меняется"));
     refineRow->addWidget(RefineButton);
-    auto* refineHint = new QLabel(ToQString("наименьшие квадраты в y от коэффициентов линеаризации"), DetailsBox);
+    auto* refineHint = new QLabel(ToQString("наименьшие квадраты в y от нескольких начал"), DetailsBox);
     refineHint->setEnabled(false);
     refineRow->addWidget(refineHint, 1);
     detailsLayout->addLayout(refineRow);
@@ -264,15 +280,20 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     outer->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
+    RefineAllButton = new QPushButton(ToQString("Уточнить все"), this);
+    RefineAllButton->setObjectName(QStringLiteral("RefineAllButton"));
+    RefineAllButton->setToolTip(ToQString("Метод наименьших квадратов в единицах y для каждой подобранной формулы; "
+                                          "ранг — по AICc уточненных подгонок; таблица результатов не меняется"));
     CopyButton = new QPushButton(ToQString("Копировать таблицу"), this);
     CopyButton->setObjectName(QStringLiteral("CopyButton"));
     CopyButton->setToolTip(ToQString("Таблица в буфер обмена, столбцы через табуляцию (Ctrl+C)"));
     CloseButton = new QPushButton(ToQString("Закрыть"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    for (QPushButton* b : {RefineButton, CopyButton, CloseButton}) {
+    for (QPushButton* b : {RefineButton, RefineAllButton, CopyButton, CloseButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    buttons->addWidget(RefineAllButton);
     buttons->addStretch(1);
     buttons->addWidget(CopyButton);
     buttons->addWidget(CloseButton);
@@ -298,6 +319,7 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyTable(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { RunGuarded(ui_, [this] { close(); }); });
     connect(RefineButton, &QPushButton::clicked, this, [this] { RefineSelected(); });
+    connect(RefineAllButton, &QPushButton::clicked, this, [this] { RefineAll(); });
     connect(ResidualsView, &QRadioButton::toggled, this, [this] { DrawPlot(); });
     // As in the program's other windows: Enter presses the focused button, never a default one
     // (Enter in the table must not refine or close).
@@ -326,6 +348,7 @@ void FormulaComparisonWindow::FormActivate()
     RunGuarded(ui_, [this] {
         comparison_ = CompareFormulas(ws_);
         refinements_.clear();
+        allRefined_.reset();
         const int excluded = static_cast<int>(std::count_if(comparison_.formulas.begin(), comparison_.formulas.end(),
                                                             [](const FormulaFigures& f) { return !f.Measured(); }));
         std::string summary = "Массив «" + ws_.ArrayName + "», n = " + std::to_string(comparison_.n);
@@ -359,37 +382,78 @@ void FormulaComparisonWindow::FormActivate()
 void FormulaComparisonWindow::FillTable()
 {
     const char sep = Separator();
+    const RefinedComparison* all = AllRefined();
     Table->setSortingEnabled(false);
     Rows->setRowCount(0);
+    const int columns = all ? kRefinedColumnCount : kComparisonColumnCount;
+    Rows->setColumnCount(columns);
+    for (int c = 0; c < columns; ++c) {
+        const auto slot = static_cast<std::size_t>(c);
+        Rows->setHeaderData(c, Qt::Horizontal, ToQString(all ? RefinedComparisonHeaders[slot] : ComparisonHeaders[slot]));
+        Rows->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::ToolTipRole);
+    }
+    const auto tip = [this](int column, const char* text) {
+        Rows->setHeaderData(column, Qt::Horizontal, ToQString(text), Qt::ToolTipRole);
+    };
+    if (all) {
+        tip(kRefinedRank, "Ранг по AICc уточненных подгонок (метод наименьших квадратов в y)");
+        tip(kRefinedAicc, "Критерий Акаике с поправкой на малую выборку: меньше — лучше");
+        tip(kRefinedDeltaAicc, "AICc минус наименьший AICc уточненных подгонок");
+        tip(kRefinedLinearisedRank, "Ранг по линеаризованной подгонке (коэффициенты таблицы результатов)");
+        tip(kRefinedCoefficientCount, "Число коэффициентов формулы");
+    } else {
+        tip(kCompareAdjR2, "Скорректированный R²");
+        tip(kCompareAicc, "Критерий Акаике с поправкой на малую выборку: меньше — лучше");
+        tip(kCompareDeltaAicc, "AICc минус наименьший AICc");
+        tip(kCompareTableR, "Коэф.коррел. r из таблицы результатов");
+        tip(kCompareCoefficientCount, "Число коэффициентов формулы");
+    }
+    const int rankColumn = all ? static_cast<int>(kRefinedRank) : static_cast<int>(kCompareRank);
+    const int noteColumn = all ? static_cast<int>(kRefinedNote) : static_cast<int>(kCompareNote);
     for (const FormulaFigures& f : comparison_.formulas) {
-        const auto texts = ComparisonRow(f, sep);
+        std::vector<std::string> texts;
+        if (all) {
+            const auto row = RefinedComparisonRow(f, *all, sep);
+            texts.assign(row.begin(), row.end());
+        } else {
+            const auto row = ComparisonRow(f, sep);
+            texts.assign(row.begin(), row.end());
+        }
+        const std::optional<int> rank = all ? all->ranking.rank[static_cast<std::size_t>(f.formula - 1)] : f.rank;
+        const bool unranked = all ? !rank : !f.Measured();
         QList<QStandardItem*> row;
-        for (int c = 0; c < kComparisonColumnCount; ++c) {
+        for (int c = 0; c < columns; ++c) {
             auto* item = new QStandardItem(Q(texts[static_cast<std::size_t>(c)]));
             item->setEditable(false);
             item->setData(f.formula, kFormulaRole);
-            const bool text = c == kCompareFormula || c == kCompareNote;
+            const bool text = c == kCompareFormula || c == noteColumn;
+            const bool centred = c == rankColumn || c == kCompareCoefficientCount || (all && c == kRefinedLinearisedRank);
             item->setTextAlignment(text ? Qt::AlignLeft | Qt::AlignVCenter
-                                        : c == kCompareRank || c == kCompareCoefficientCount ? Qt::AlignCenter
-                                                                                               : Qt::AlignRight | Qt::AlignVCenter);
-            if (c == kCompareNote)
+                                        : centred ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+            if (c == noteColumn)
                 item->setData(Q(texts[static_cast<std::size_t>(c)]), kSortRole);
-            else if (const std::optional<double> key = SortKey(f, c))
+            else if (const std::optional<double> key = all ? RefinedSortKey(f, *all, c) : SortKey(f, c))
                 item->setData(*key, kSortRole);
-            if (f.rank == 1) {
+            if (rank == 1) {
                 QFont bold = item->font();
                 bold.setBold(true);
                 item->setFont(bold);
                 item->setBackground(kBestBackground);
-                item->setToolTip(ToQString("Лучшая по AICc"));
-            } else if (!f.Measured()) {
+                item->setToolTip(ToQString(all ? "Лучшая по AICc уточненных подгонок" : "Лучшая по AICc"));
+            } else if (unranked) {
                 item->setForeground(kExcludedText);
-                item->setToolTip(Q("Исключена: " + f.excludedReason));
+                item->setToolTip(Q(!f.Measured() ? "Исключена: " + f.excludedReason
+                                                 : all->Of(f.formula).message));
             }
             row.append(item);
         }
         Rows->appendRow(row);
     }
+    static const int kLinearisedWidths[kComparisonColumnCount] = {52, 250, 30, 96, 96, 84, 84, 76, 66, 56, 200};
+    static const int kRefinedWidths[kRefinedColumnCount] = {48, 232, 26, 84, 90, 76, 84, 90, 84, 88, 90, 200};
+    const int* widths = all ? kRefinedWidths : kLinearisedWidths;
+    for (int c = 0; c < columns; ++c)
+        Table->setColumnWidth(c, widths[c]);
     Table->setSortingEnabled(true);
 }
 
@@ -430,7 +494,8 @@ void FormulaComparisonWindow::CopyTable()
 {
     RunGuarded(ui_, [this] {
         const std::vector<int> order = ShownOrder();
-        QApplication::clipboard()->setText(Q(ComparisonTabText(comparison_, order, Separator())));
+        QApplication::clipboard()->setText(Q(allRefined_ ? RefinedComparisonTabText(comparison_, *allRefined_, order, Separator())
+                                                         : ComparisonTabText(comparison_, order, Separator())));
     });
 }
 
@@ -439,7 +504,8 @@ void FormulaComparisonWindow::SaveTableCsv()
     RunGuarded(ui_, [this] {
         const std::optional<std::string> path = ui_.AskSaveFileName({"", ws_.ArrayName + "_c", {kCsvFilter}, "csv"});
         if (path)
-            WriteCsvFile(*path, ComparisonBlock(comparison_, ShownOrder(), Separator()));
+            WriteCsvFile(*path, allRefined_ ? RefinedComparisonBlock(comparison_, *allRefined_, ShownOrder(), Separator())
+                                            : ComparisonBlock(comparison_, ShownOrder(), Separator()));
     });
 }
 
@@ -467,6 +533,26 @@ void FormulaComparisonWindow::RefineSelected()
             return;
         }
         refinements_[formula] = std::move(result);
+        ShowDetails();
+        DrawPlot();
+    });
+}
+
+void FormulaComparisonWindow::RefineAll()
+{
+    RunGuarded(ui_, [this] {
+        allRefined_ = fitrex::RefineAll(comparison_, Separator());
+        refinements_.clear();
+        for (const RefinementResult& r : allRefined_->results)
+            if (r.converged)
+                refinements_[r.formula] = r;
+        std::string summary;
+        for (const std::string& line : RefinedComparisonHead(comparison_, *allRefined_, ws_.ArrayName))
+            summary += (summary.empty() ? "" : "\n") + line + ".";
+        Summary->setText(Q(summary));
+        FillTable();
+        Table->sortByColumn(kRefinedRank, Qt::AscendingOrder);
+        SelectFormula(allRefined_->ranking.best != 0 ? allRefined_->ranking.best : SelectedFormula());
         ShowDetails();
         DrawPlot();
     });
@@ -535,9 +621,11 @@ void FormulaComparisonWindow::ShowDetails()
     note += "Ошибки и интервалы — линеаризованной подгонки";
     if (LinearisedFitIsLeastSquaresInY(formula))
         note += " (для этой формулы она и есть метод наименьших квадратов в y)";
-    note += refined ? "; уточнение в Y: метод наименьших квадратов в y, " + std::to_string(refined->evaluations)
-                          + " вычислений. Таблица результатов не меняется."
+    note += refined ? "; уточнение в Y: метод наименьших квадратов в y, " + MinimumText(*refined, sep) + ", " +
+                          std::to_string(refined->evaluations) + " вычислений. Таблица результатов не меняется."
                     : ".";
+    if (!refined && allRefined_ && !allRefined_->Of(formula).converged)
+        note += " " + allRefined_->Of(formula).message;
     DetailsNote->setText(Q(note));
 }
 

@@ -11,9 +11,12 @@
 // marked; Ctrl+C (or "Копировать таблицу") copies the table as tab-separated text in the order
 // shown, and the table's context menu saves it as a CSV file. Below it, for the selected formula: a plot of its residuals y - ŷ against x with the
 // zero line, or of its curve over the data; its coefficients with their standard errors and
-// 95 % intervals from the linearised fit; and "Уточнить в Y", the least-squares fit in y from
-// those coefficients, whose result stands beside them and whose curve and residuals are drawn
-// in red. A refinement that cannot converge shows its message and changes nothing. The plot's
+// 95 % intervals from the linearised fit; and "Уточнить в Y", the least-squares fit in y
+// (model/Refinement.h), whose result stands beside them and whose curve, with its confidence
+// and prediction bands, and residuals are drawn in red. A refinement that cannot converge shows
+// its message and changes nothing. "Уточнить все" refines every fitted formula: the table then
+// ranks the refined fits by their AICc, with the linearised SSE, AICc and rank beside them, and
+// says in its notes why a refinement did not converge (no message box for each). The plot's
 // context menu saves its picture (BMP, PNG, SVG, PDF).
 //
 // Each opening measures the workspace's results afresh and drops the refinements of the
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "model/FormulaComparison.h"
 #include "model/Refinement.h"
@@ -69,6 +73,10 @@ public:
     void SavePicture();
     // "Уточнить в Y" for the selected formula.
     void RefineSelected();
+    // "Уточнить все": every fitted formula refined, the table ranked by the refined fits.
+    void RefineAll();
+    // The refinements of "Уточнить все" in this opening; null before it.
+    const RefinedComparison* AllRefined() const { return allRefined_ ? &*allRefined_ : nullptr; }
     // The plot of the selected formula in the chosen view.
     void DrawPlot();
 
@@ -90,6 +98,7 @@ public:
     QTableWidget* Details = nullptr;
     QLabel* DetailsNote = nullptr;
     QPushButton* RefineButton = nullptr;
+    QPushButton* RefineAllButton = nullptr;
     QPushButton* CopyButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
@@ -107,6 +116,7 @@ private:
     std::map<int, RefinementResult> refinements_;
     // The picture save dialog's "×2" as the user left it last.
     bool saveDoubled_ = false;
+    std::optional<RefinedComparison> allRefined_;
 };
 
 } // namespace fitrex

@@ -9,8 +9,15 @@
 //   compare_line_best_not_r.png    a line with scatter: the cubic has the highest r, AICc
 //                                  prefers the line
 //   compare_growth_refined.png     growth from 3000 to 120000: formula 6 refined in y, both
-//                                  curves over the data
+//                                  curves over the data with the refined fit's bands
 //   compare_growth_residuals.png   the same, residuals of both fits
+//   compare_example_refine_all.png the example data after "Уточнить все": the refined ranking
+//   compare_logistic_refine_all.png logistic growth after "Уточнить все": №15 ranks first among
+//                                  the refined fits, where №21 did among the linearised ones
+//   compare_logistic_bands.png     the same, the curve of №15 with its confidence and
+//                                  prediction bands
+//   compare_years_bands.png        population over 1950..2020 (y ≈ 1e9): formula 7 refined,
+//                                  its curve and bands over years
 //   results_context_menu.png       the results table's context menu with the entry
 #include <QAction>
 #include <QApplication>
@@ -170,6 +177,41 @@ int main(int argc, char** argv)
         ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_growth_residuals.png")));
         comparison->CurveView->setChecked(true);
         ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_growth_refined.png")));
+        comparison->ResidualsView->setChecked(true);
+    });
+
+    // "Уточнить все" on the example data.
+    QTest::mouseClick(form1.SpeedButton7, Qt::LeftButton); // "Пример"
+    shoot([&] {
+        QTest::mouseClick(comparison->RefineAllButton, Qt::LeftButton);
+        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_example_refine_all.png")));
+    });
+
+    // Logistic growth: the refined ranking changes the best formula.
+    x.clear();
+    for (int i = 1; i <= 15; ++i)
+        x.push_back(i);
+    FillTable(form1, x, {5.24, 8.22, 13.05, 19.93, 28.69, 39.98, 52.97, 64.05, 75.15, 83.64, 88.28, 93.4, 95.25, 98.02,
+                         98.22});
+    shoot([&] {
+        QTest::mouseClick(comparison->RefineAllButton, Qt::LeftButton);
+        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_logistic_refine_all.png")));
+        comparison->CurveView->setChecked(true);
+        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_logistic_bands.png")));
+        comparison->ResidualsView->setChecked(true);
+    });
+
+    // Population over years, y about 2.5e9 to 8.5e9.
+    x.clear();
+    for (int i = 0; i < 15; ++i)
+        x.push_back(1950 + 5 * i);
+    FillTable(form1, x, {2530000000, 2671000000, 3002000000, 3306000000, 3502000000, 3849000000, 4306000000, 4543000000,
+                         5055000000, 5555000000, 5889000000, 6591000000, 7080000000, 7907000000, 8485000000});
+    shoot([&] {
+        comparison->SelectFormula(7);
+        QTest::mouseClick(comparison->RefineButton, Qt::LeftButton);
+        comparison->CurveView->setChecked(true);
+        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_years_bands.png")));
         comparison->ResidualsView->setChecked(true);
     });
     Workspace = TWorkspace{};

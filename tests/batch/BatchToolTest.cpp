@@ -245,9 +245,8 @@ void ExpectComparisonJson(const QJsonObject& c, const FormulaFigures& f)
 }
 
 // Every number of the document is the workspace's, to the last bit; a regression's formulas
-// carry the comparison the comparison window measures, and `refined` (when not 0) its
-// refinement.
-void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, int refined = 0)
+// carry the comparison the comparison window measures, and those in `refined` their refinement.
+void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, const std::vector<int>& refined = {})
 {
     EXPECT_EQ(json["model"].toInt(-1), ws.ModelKind);
     EXPECT_EQ(json["modelName"].toString().toStdString(), std::string(ModelName(ws.ModelKind)));
@@ -265,7 +264,7 @@ void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, int
             SCOPED_TRACE("formula " + std::to_string(k));
             const QJsonObject f = formulas[k - 1].toObject();
             std::vector<std::string> keys{"number", "label", "valid", "A", "B", "C", "D", "r", "G", "comparison"};
-            if (k == refined)
+            if (std::find(refined.begin(), refined.end(), k) != refined.end())
                 keys.push_back("refined");
             EXPECT_EQ(Keys(f), Sorted(keys));
             ExpectComparisonJson(f["comparison"].toObject(), comparison.Of(k));
@@ -564,6 +563,44 @@ TEST(BatchTool, JsonAndPictureTogether)
 
 // ------------------------------------------------------------ the comparison and the refinement
 
+// The keys of a "refined" entry.
+const std::vector<std::string> kRefinedKeys =
+    Sorted({"A", "B", "C", "D", "sse", "s", "r2", "aicc", "converged", "stdErr", "reason", "start"});
+
+// A "refined" entry holds the refinement the comparison window makes, to the last bit.
+void ExpectRefinedJson(const QJsonObject& refined, const RefinementResult& expected, const FormulaFigures& linearised)
+{
+    EXPECT_EQ(Keys(refined), kRefinedKeys);
+    EXPECT_EQ(refined["converged"].toBool(!expected.converged), expected.converged);
+    EXPECT_EQ(refined["A"].toDouble(), expected.coefficients.A);
+    EXPECT_EQ(refined["B"].toDouble(), expected.coefficients.B);
+    EXPECT_EQ(refined["C"].toDouble(), expected.coefficients.C);
+    EXPECT_EQ(refined["D"].toDouble(), expected.coefficients.D);
+    const QJsonObject errors = refined["stdErr"].toObject();
+    EXPECT_EQ(Keys(errors), Sorted({"A", "B", "C", "D"}));
+    for (int j = 0; j < 4; ++j)
+        ExpectFigure(errors[QString(QChar("ABCD"[j]))], expected.stdErr[static_cast<std::size_t>(j)], "stdErr");
+    if (expected.converged) {
+        EXPECT_EQ(refined["sse"].toDouble(), expected.inY.sse);
+        EXPECT_LE(refined["sse"].toDouble(), linearised.inY->sse * (1 + 1e-12));
+        ExpectFigure(refined["s"], expected.inY.s, "s");
+        ExpectFigure(refined["r2"], expected.inY.r2, "r2");
+        ExpectFigure(refined["aicc"], expected.inY.aicc, "aicc");
+        EXPECT_TRUE(refined["reason"].isNull());
+        EXPECT_EQ(refined["start"].toString().toStdString(), std::string(StartName(*expected.winner)));
+        for (int j = 0; j < linearised.coefficientCount; ++j)
+            EXPECT_GT(errors[QString(QChar("ABCD"[j]))].toDouble(), 0);
+    } else {
+        // Nothing changed: the coefficients are those of the results table.
+        EXPECT_EQ(refined["A"].toDouble(), linearised.coefficients.A);
+        EXPECT_EQ(refined["B"].toDouble(), linearised.coefficients.B);
+        for (const char* figure : {"sse", "s", "r2", "aicc", "start"})
+            EXPECT_TRUE(refined[figure].isNull()) << figure;
+        EXPECT_EQ(refined["reason"].toString().toStdString(), expected.reason);
+        EXPECT_FALSE(expected.reason.empty());
+    }
+}
+
 TEST(BatchTool, RefinementInTheJson)
 {
     struct Case {
@@ -572,11 +609,13 @@ TEST(BatchTool, RefinementInTheJson)
         bool converged;
         std::string message; // the window's warning when it does not converge
     };
-    // Formula 6 over the years converges; formula 2 of the example data runs to a pole.
+    // Formula 6 over the years and formula 2 of the example data converge; on data that change
+    // sign the least squares of formula 2 in y put its pole among the points.
     const Case cases[] = {
         {"regression_years_point.rtf", 6, true, ""},
-        {"regression_example_point.rtf", 2, false,
-         "Уточнение в Y формулы №2 не сошлось: уточненная кривая уходит в бесконечность между x = 7 и x = 8. "
+        {"regression_example_point.rtf", 2, true, ""},
+        {"regression_pole_point.rtf", 2, false,
+         "Уточнение в Y формулы №2 не сошлось: уточненная кривая уходит в бесконечность между x = 5 и x = 6. "
          "Прежние значения не изменены."},
     };
     for (const Case& c : cases) {
@@ -588,32 +627,76 @@ TEST(BatchTool, RefinementInTheJson)
         const QJsonObject json = ParseJson(run.out);
         EXPECT_EQ(Messages(json), c.converged ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         const auto windows = RunWindows(DataPath(c.file), '.');
-        ExpectJsonHoldsWorkspace(json, windows->ws, c.formula);
-
-        const QJsonObject refined = json["formulas"].toArray()[c.formula - 1].toObject()["refined"].toObject();
-        EXPECT_EQ(Keys(refined), Sorted({"A", "B", "C", "D", "sse", "s", "r2", "aicc", "converged"}));
-        EXPECT_EQ(refined["converged"].toBool(!c.converged), c.converged);
+        ExpectJsonHoldsWorkspace(json, windows->ws, {c.formula});
         const FormulaComparison comparison = CompareFormulas(windows->ws);
         const RefinementResult expected = RefineInY(comparison, c.formula, '.');
         ASSERT_EQ(expected.converged, c.converged);
-        EXPECT_EQ(refined["A"].toDouble(), expected.coefficients.A);
-        EXPECT_EQ(refined["B"].toDouble(), expected.coefficients.B);
-        EXPECT_EQ(refined["C"].toDouble(), expected.coefficients.C);
-        EXPECT_EQ(refined["D"].toDouble(), expected.coefficients.D);
-        if (c.converged) {
-            EXPECT_EQ(refined["sse"].toDouble(), expected.inY.sse);
-            EXPECT_LE(refined["sse"].toDouble(), comparison.Of(c.formula).inY->sse);
-            ExpectFigure(refined["s"], expected.inY.s, "s");
-            ExpectFigure(refined["r2"], expected.inY.r2, "r2");
-            ExpectFigure(refined["aicc"], expected.inY.aicc, "aicc");
-        } else {
-            // Nothing changed: the coefficients are those of the results table.
-            EXPECT_EQ(refined["A"].toDouble(), windows->ws.CoefA[c.formula]);
-            EXPECT_EQ(refined["B"].toDouble(), windows->ws.CoefB[c.formula]);
-            for (const char* figure : {"sse", "s", "r2", "aicc"})
-                EXPECT_TRUE(refined[figure].isNull()) << figure;
-        }
+        ExpectRefinedJson(json["formulas"].toArray()[c.formula - 1].toObject()["refined"].toObject(), expected,
+                          comparison.Of(c.formula));
     }
+}
+
+// --start A,B: the user's start is tried first and named where its end is the minimum; a start
+// at a pole is refused with the window's message and nothing changes.
+TEST(BatchTool, RefinementFromAGivenStart)
+{
+    const ToolRun run = RunTool({"--json", "--refine", "6", "--start", "8,0.06", DataPath("regression_years_point.rtf")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    const auto windows = RunWindows(DataPath("regression_years_point.rtf"), '.');
+    const FormulaComparison comparison = CompareFormulas(windows->ws);
+    const QJsonObject refined = ParseJson(run.out)["formulas"].toArray()[5].toObject()["refined"].toObject();
+    const RefinementResult expected = RefineInY(comparison, 6, '.', TFormulaCoefficients{8, 0.06, 0, 0});
+    ASSERT_TRUE(expected.converged);
+    ExpectRefinedJson(refined, expected, comparison.Of(6));
+
+    // 1/(A + B x) with A + B x = 0 at x = 2005 (a data point).
+    const std::string pole = "Уточнение в Y формулы №2 не сходится: при начальных коэффициентах кривая уходит в "
+                             "бесконечность при x = 2005. Прежние значения не изменены.";
+    const ToolRun atPole = RunTool({"--json", "--refine", "2", "--start", "-2005,1", DataPath("regression_years_point.rtf")});
+    EXPECT_EQ(atPole.exitCode, 0);
+    EXPECT_EQ(atPole.err, "warning: " + pole + "\n");
+    const QJsonObject failed = ParseJson(atPole.out)["formulas"].toArray()[1].toObject()["refined"].toObject();
+    EXPECT_FALSE(failed["converged"].toBool(true));
+    EXPECT_EQ(failed["A"].toDouble(), windows->ws.CoefA[2]);
+    EXPECT_EQ(failed["reason"].toString().toStdString(),
+              "при начальных коэффициентах кривая уходит в бесконечность при x = 2005");
+}
+
+// --refine all: every formula the run fitted carries its refinement, the excluded ones none;
+// no warning for those that do not converge (their reasons are in the JSON). With --compare the
+// ranking of the refined fits.
+TEST(BatchTool, RefineAll)
+{
+    const std::string file = DataPath("regression_logistic_point.rtf");
+    const ToolRun run = RunTool({"--json", "--refine", "all", file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const QJsonObject json = ParseJson(run.out);
+    const auto windows = RunWindows(file, '.');
+    const FormulaComparison comparison = CompareFormulas(windows->ws);
+    const RefinedComparison all = RefineAll(comparison, '.');
+    std::vector<int> refined;
+    for (int k = 1; k <= 21; ++k)
+        if (comparison.Of(k).Measured())
+            refined.push_back(k);
+    ASSERT_GE(refined.size(), 15u);
+    ExpectJsonHoldsWorkspace(json, windows->ws, refined);
+    for (int k : refined) {
+        SCOPED_TRACE("formula " + std::to_string(k));
+        ExpectRefinedJson(json["formulas"].toArray()[k - 1].toObject()["refined"].toObject(), all.Of(k),
+                          comparison.Of(k));
+    }
+
+    const ToolRun text = RunTool({"--decimal-point", "--compare", "--refine", "all", file});
+    EXPECT_EQ(text.exitCode, 0);
+    std::string expected;
+    for (const std::string& line : RefinedComparisonTextLines(comparison, all, "Рост", '.'))
+        expected += line + "\n";
+    EXPECT_EQ(text.out, expected);
+    EXPECT_NE(text.out.find("Лучшая по AICc уточненных подгонок — №15; по линеаризации была лучшей №21"),
+              std::string::npos);
 }
 
 TEST(BatchTool, ComparisonAsTextInsteadOfTheReport)
@@ -1050,8 +1133,15 @@ TEST(BatchTool, UsageErrors)
         {{"--model", "1", data}, "--model: '" + data + "' is a data file, which names its own model"},
         {{"--json", "--compare", data}, "--json and --compare exclude each other"},
         {{"--refine", "6", data}, "--refine needs --json or --compare"},
-        {{"--json", "--refine", "22", data}, "--refine: '22' is no formula number from 1 to 21"},
+        {{"--json", "--refine", "22", data}, "--refine: '22' is neither 'all' nor a formula number from 1 to 21"},
         {{"--json", "--refine", "1", "--refine=2", data}, "option --refine given twice"},
+        {{"--json", "--refine", "all", "--refine", "3", data}, "option --refine given twice"},
+        {{"--json", "--start", "1,2", data}, "--start needs --refine N"},
+        {{"--json", "--refine", "all", "--start", "1,2", data}, "--start needs --refine N"},
+        {{"--json", "--refine", "12", "--start", "1,2", data}, "--start: formula 12 has 3 coefficients, 2 given"},
+        {{"--json", "--refine", "6", "--start", "1;2", data}, "--start: '1;2' is no list of 2 to 4 numbers separated by commas"},
+        {{"--json", "--refine", "6", "--start", "1,nan", data}, "--start: '1,nan' is no list of 2 to 4 numbers separated by commas"},
+        {{"--json", "--refine", "6", "--start", "1,2,", data}, "--start: '1,2,' is no list of 2 to 4 numbers separated by commas"},
         {{"--compare=yes", data}, "option --compare takes no value"},
         {{"--compare", DataPath("plane2_point.rtf")},
          "--compare: the model \"Множественная корреляция Y=F(X1,X2)\" has no formulas to compare"},
@@ -1193,8 +1283,8 @@ TEST(BatchTool, HelpAndAFileNamedLikeAnOption)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, BatchUsage());
-        for (const char* item : {"--report FILE", "--json", "--compare", "--refine N", "--plot N", "--image FILE",
-                                 "--size WxH", "--no-bounds",
+        for (const char* item : {"--report FILE", "--json", "--compare", "--refine N", "--refine all",
+                                 "--start A,B[,C[,D]]", "--plot N", "--image FILE", "--size WxH", "--no-bounds",
                                  "--decimal-comma", "--decimal-point", "-h, --help"})
             EXPECT_NE(run.out.find(item), std::string::npos) << item;
     }

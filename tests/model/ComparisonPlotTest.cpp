@@ -1,6 +1,8 @@
 // The comparison's plot on the plot surface: the residuals of a formula as stems from the zero
 // line with a dot at y - ŷ, the refined residuals as red rings beside them, and the curves of
-// the linearised and the refined fit over the data; checked call by call and on the pixels.
+// the linearised and the refined fit over the data (from their fitted forms, over Julian days
+// too) with the refined fit's named confidence and prediction bands; checked call by call and on
+// the pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,10 +37,17 @@ public:
         double x1, y1, x2, y2;
         QRgb color;
         int width;
+        TPenStyle style = TPenStyle::psSolid;
     };
     RecordingCanvas() : TPlotCanvas(640, 420) {}
     std::vector<Call> points, lines;
+    std::vector<std::string> texts;
 
+    void TextXY(std::string_view text, double x, double y) override
+    {
+        texts.emplace_back(text);
+        TPlotCanvas::TextXY(text, x, y);
+    }
     void DrawPoint(QRgb color, double x, double y) override
     {
         points.push_back({x, y, x, y, color, Pen.Width});
@@ -45,7 +55,7 @@ public:
     }
     void DrawLine(double x1, double y1, double x2, double y2) override
     {
-        lines.push_back({x1, y1, x2, y2, Pen.Color, Pen.Width});
+        lines.push_back({x1, y1, x2, y2, Pen.Color, Pen.Width, Pen.Style});
         TPlotCanvas::DrawLine(x1, y1, x2, y2);
     }
 };
@@ -154,9 +164,8 @@ TEST(ComparisonPlot, TheRefinedResidualsStandBesideAsRedRings)
 TEST(ComparisonPlot, CurvesOverTheData)
 {
     const FormulaComparison c = Growth();
-    const RefinementResult refined = RefineInY(c, 6);
     RecordingCanvas canvas;
-    DrawCurvePlot(canvas, c, 6, &refined, '.');
+    DrawCurvePlot(canvas, c, 6, nullptr, '.');
     // y from 3000 to 119235: the grid lines at 0, 25000, ..., 125000.
     EXPECT_EQ(canvas.Ymin(), 0);
     EXPECT_EQ(canvas.Ymax(), 125000);
@@ -165,19 +174,112 @@ TEST(ComparisonPlot, CurvesOverTheData)
         EXPECT_EQ(canvas.points[i].x1, c.x[i]);
         EXPECT_EQ(canvas.points[i].y1, c.y[i]);
     }
-    // 100 segments each, on A exp(B x): black for the linearised fit, red for the refined one.
-    ASSERT_EQ(canvas.lines.size(), 200u);
+    // 100 segments on A exp(B x), black, and no band or legend without a refinement.
+    ASSERT_EQ(canvas.lines.size(), 100u);
+    EXPECT_TRUE(canvas.texts.empty());
     const auto on = [](const TFormulaCoefficients& k, double x) { return k.A * std::exp(k.B * x); };
-    for (std::size_t s = 0; s < 200; ++s) {
-        const auto& line = canvas.lines[s];
-        const TFormulaCoefficients& k = s < 100 ? c.Of(6).coefficients : refined.coefficients;
-        EXPECT_EQ(line.color, s < 100 ? kPlotBlack : kRefinedColor);
+    for (const auto& line : canvas.lines) {
+        EXPECT_EQ(line.color, kPlotBlack);
         EXPECT_EQ(line.width, 2);
-        EXPECT_NEAR(line.y1, on(k, line.x1), 1e-9 * on(k, line.x1));
-        EXPECT_NEAR(line.y2, on(k, line.x2), 1e-9 * on(k, line.x2));
+        EXPECT_NEAR(line.y1, on(c.Of(6).coefficients, line.x1), 1e-9 * on(c.Of(6).coefficients, line.x1));
     }
     EXPECT_DOUBLE_EQ(canvas.lines.front().x1, 0);
     EXPECT_DOUBLE_EQ(canvas.lines[99].x2, 60);
+}
+
+// With a converged refinement: its red curve, and its 95 % bands, the prediction band dotted blue
+// and the confidence band thin red, each edge on the refined curve plus or minus the half-width,
+// named in the legend; the y range holds the prediction band.
+TEST(ComparisonPlot, TheRefinedCurveWithItsNamedBands)
+{
+    const FormulaComparison c = Growth();
+    const RefinementResult refined = RefineInY(c, 6);
+    ASSERT_TRUE(refined.converged);
+    RecordingCanvas canvas;
+    DrawCurvePlot(canvas, c, 6, &refined, '.');
+    EXPECT_EQ(canvas.texts, (std::vector<std::string>{kConfidenceBandName, kPredictionBandName}));
+    EXPECT_EQ(std::string(kConfidenceBandName), "доверительная полоса 95 %");
+    EXPECT_EQ(std::string(kPredictionBandName), "полоса предсказания 95 %");
+    // Four band edges, the black and the red curve: 100 segments each.
+    ASSERT_EQ(canvas.lines.size(), 600u);
+    const auto at = [&](double x) { return *RefinedBandAt(refined, x == 0 ? 1e-15 : x); };
+    double highest = 0;
+    for (std::size_t s = 0; s < 400; ++s) {
+        const auto& line = canvas.lines[s];
+        const bool prediction = s < 200;
+        const double sign = s % 200 < 100 ? 1 : -1;
+        EXPECT_EQ(line.color, prediction ? kPredictionBandColor : kConfidenceBandColor) << s;
+        EXPECT_EQ(line.style, prediction ? TPenStyle::psDot : TPenStyle::psSolid) << s;
+        EXPECT_EQ(line.width, 1) << s;
+        const BandPoint b = at(line.x1);
+        EXPECT_DOUBLE_EQ(line.y1, b.fit + sign * (prediction ? b.prediction : b.confidence)) << s;
+        highest = std::max(highest, line.y1);
+    }
+    for (std::size_t s = 400; s < 600; ++s) {
+        const auto& line = canvas.lines[s];
+        const TFormulaCoefficients& k = s < 500 ? c.Of(6).coefficients : refined.coefficients;
+        EXPECT_EQ(line.color, s < 500 ? kPlotBlack : kRefinedColor);
+        EXPECT_EQ(line.width, 2);
+        EXPECT_NEAR(line.y1, k.A * std::exp(k.B * line.x1), 1e-9 * k.A * std::exp(k.B * line.x1));
+    }
+    EXPECT_GE(canvas.Ymax(), highest);
+    // The bands on the pixels: the prediction band's blue above the refined curve at x = 30.
+    const QImage& image = canvas.Image();
+    const BandPoint middle = at(30);
+    EXPECT_GT(CountColour(image, canvas.MapToPixel(30, middle.fit + middle.prediction), 3, kPredictionBandColor), 0);
+    EXPECT_GT(CountColour(image, canvas.MapToPixel(30, middle.fit + middle.confidence), 3, kConfidenceBandColor), 0);
+}
+
+// Julian days: the cubic drawn from its fitted form follows the exact least-squares cubic done
+// here (centred normal equations in long double), which A..D in raw powers of x ≈ 2.46e6
+// cannot hold.
+TEST(ComparisonPlot, ACurveOverJulianDaysIsDrawnFromItsForm)
+{
+    TWorkspace ws;
+    ws.ModelKind = 1;
+    ws.Count = 20;
+    std::vector<double> x, y;
+    for (int i = 0; i < 20; ++i) {
+        x.push_back(2460000.5 + i);
+        y.push_back(std::round((15 + 0.2 * i + 0.01 * i * i + 0.3 * std::sin(i)) * 1e4) / 1e4);
+        ws.X1[i + 1] = x.back();
+        ws.Y[i + 1] = y.back();
+    }
+    CellStore cells;
+    FakeUiServices ui;
+    CalculationRun(ws, cells, {"Массив_01", 20, std::string(ModelTexts[0])}, ui).RunPairRegression();
+    const FormulaComparison c = CompareFormulas(ws);
+    // The exact cubic in t = x - 2460010.
+    long double m[4][5] = {};
+    for (int i = 0; i < 20; ++i) {
+        const long double t = x[i] - 2460010.0L, p[4] = {1, t, t * t, t * t * t};
+        for (int a = 0; a < 4; ++a) {
+            for (int b = 0; b < 4; ++b)
+                m[a][b] += p[a] * p[b];
+            m[a][4] += p[a] * y[i];
+        }
+    }
+    for (int col = 0; col < 4; ++col)
+        for (int r = col + 1; r < 4; ++r) {
+            const long double f = m[r][col] / m[col][col];
+            for (int k = col; k < 5; ++k)
+                m[r][k] -= f * m[col][k];
+        }
+    long double coef[4];
+    for (int r = 3; r >= 0; --r) {
+        coef[r] = m[r][4];
+        for (int k = r + 1; k < 4; ++k)
+            coef[r] -= m[r][k] * coef[k];
+        coef[r] /= m[r][r];
+    }
+    RecordingCanvas canvas;
+    DrawCurvePlot(canvas, c, 21, nullptr, '.');
+    ASSERT_EQ(canvas.lines.size(), 100u);
+    for (const auto& line : canvas.lines) {
+        const long double t = line.x1 - 2460010.0L;
+        const long double exact = ((coef[3] * t + coef[2]) * t + coef[1]) * t + coef[0];
+        EXPECT_NEAR(line.y1, static_cast<double>(exact), 1e-6) << line.x1;
+    }
 }
 
 TEST(ComparisonPlot, ACurveBreaksWhereTheFormulaIsUndefined)

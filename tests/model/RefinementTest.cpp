@@ -1,12 +1,17 @@
 // The refinement in y against a Gauss-Newton fit in long double written here, on exponential
-// growth where the linearised fit leaves more than twice the squared error; formulas already
-// linear in y keep their least squares; a start from which it cannot converge ends with its
-// message and the start unchanged. Student's quantiles against closed forms and tables.
+// growth where the linearised fit leaves more than twice the squared error, with its standard
+// errors and its confidence and prediction bands by the delta method done here; formulas
+// already linear in y keep their least squares; a start from which it cannot converge (one not
+// computable, at a pole, a model the data do not determine) and least squares that run to a pole
+// among the points end with their messages and the start unchanged. Student's quantiles against
+// closed forms and tables. (RefinementMinimumTest.cpp: the minimum against an independent
+// search; RefinementNistTest.cpp: NIST's certified values.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +172,7 @@ TEST(Refinement, AStartFromWhichItCannotConvergeChangesNothing)
         std::string message;
     };
     const std::vector<double> one{1, 2, 3, 4, 5}, some{1.5, 2.5, 2.9, 4.2, 5.5};
+    const std::vector<double> falling{0.9, 0.6, 0.45, 0.3, 0.25};
     const Case cases[] = {
         {"exp(20 x) beyond the double range from x = 40 on", 6, {3000, 20, 0, 0}, kGrowthX, kGrowthY,
          "Уточнение в Y формулы №6 не сходится: при начальных коэффициентах формула не вычисляется в строке 9. "
@@ -176,6 +182,19 @@ TEST(Refinement, AStartFromWhichItCannotConvergeChangesNothing)
          "Прежние значения не изменены."},
         {"no more points than coefficients", 21, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 4, 3},
          "Уточнение в Y формулы №21 невозможно: точек не больше, чем коэффициентов. Прежние значения не изменены."},
+        // 1/(A + B x) with A + B x = 0 at the data point x = 3, and between x = 3 and x = 4.
+        {"a start at a pole on a data point", 2, {-3, 1, 0, 0}, one, falling,
+         "Уточнение в Y формулы №2 не сходится: при начальных коэффициентах кривая уходит в бесконечность при x = 3. "
+         "Прежние значения не изменены."},
+        {"a start with a pole between two data points", 2, {-3.5, 1, 0, 0}, one, falling,
+         "Уточнение в Y формулы №2 не сходится: при начальных коэффициентах кривая уходит в бесконечность между "
+         "x = 3 и x = 4. Прежние значения не изменены."},
+        {"A <= 0 for A exp(B x), whose A is exp of its linearised intercept", 6, {-2, 0.1, 0, 0}, one, some,
+         "Уточнение в Y формулы №6 невозможно: начальное A должно быть больше 0. Прежние значения не изменены."},
+        // A cubic through six points at three x: the data do not determine its four coefficients.
+        {"a model the data do not determine", 21, {1, 1, 0.5, 0.1}, {1, 1, 2, 2, 3, 3}, {1.1, 0.9, 2.2, 1.8, 2.4, 2.6},
+         "Уточнение в Y формулы №21 не сошлось: в найденной точке коэффициенты не определяются данными однозначно. "
+         "Прежние значения не изменены."},
     };
     for (const Case& c : cases) {
         const RefinementResult r = RefineInY(c.formula, c.start, c.x, c.y);
@@ -185,27 +204,69 @@ TEST(Refinement, AStartFromWhichItCannotConvergeChangesNothing)
         EXPECT_EQ(r.coefficients.B, c.start.B) << c.what;
         EXPECT_EQ(r.coefficients.C, c.start.C) << c.what;
         EXPECT_EQ(r.coefficients.D, c.start.D) << c.what;
+        EXPECT_FALSE(r.stdErr[0]) << c.what;
+        EXPECT_FALSE(r.winner) << c.what;
     }
 }
 
-TEST(Refinement, ACurveRunningToAPoleAmongThePointsIsNoResult)
+TEST(Refinement, LeastSquaresThatRunToAPoleAmongThePointsAreNoResult)
 {
-    // The example data: least squares in y takes y = 1/(A + B x) towards a pole between x = 7
-    // and x = 8, where A + B x changes sign, fitting the points left of it ever closer.
-    std::vector<double> x, y;
-    for (int i = 1; i <= 9; ++i) {
-        x.push_back(i);
-        y.push_back(std::round(1.5 * std::exp(0.5 * i) * 1000) / 1000);
-    }
+    // y = 1/(5.5 - x) with a scatter of 1-2 %: the best curve 1/(A + B x) in y has its pole
+    // between x = 5 and x = 6, where the data change sign.
+    const std::vector<double> x{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<double> y{0.2249, 0.2797, 0.4032, 0.678, 1.974, -1.988, -0.6793, -0.394, -0.2869, -0.2247};
     const FormulaComparison c = CompareFormulas(Regression(x, y));
+    ASSERT_TRUE(c.Of(2).Measured());
     const RefinementResult r = RefineInY(c, 2, ',');
     EXPECT_FALSE(r.converged);
-    EXPECT_EQ(r.message, "Уточнение в Y формулы №2 не сошлось: уточненная кривая уходит в бесконечность между x = 7 "
-                         "и x = 8. Прежние значения не изменены.");
+    EXPECT_EQ(r.failure, RefinementFailure::Pole);
+    EXPECT_EQ(r.message, "Уточнение в Y формулы №2 не сошлось: уточненная кривая уходит в бесконечность между x = 5 "
+                         "и x = 6. Прежние значения не изменены.");
+    EXPECT_EQ(r.reason, "уточненная кривая уходит в бесконечность между x = 5 и x = 6");
     EXPECT_EQ(r.coefficients.A, c.Of(2).coefficients.A);
     EXPECT_EQ(r.coefficients.B, c.Of(2).coefficients.B);
-    // The same data with y = x/(A + B x) have no pole there: the fit in y converges.
-    EXPECT_TRUE(RefineInY(c, 10, ',').converged);
+}
+
+// The bands at x against the delta method done here for y = A exp(B x): the covariance
+// s²(JᵀJ)⁻¹ of (A, B) from the exact Jacobian at the refined A, B, the gradient
+// (exp(B x), A x exp(B x)) at x, and Student's t(0.975, 11).
+TEST(Refinement, ConfidenceAndPredictionBandsByTheDeltaMethod)
+{
+    const FormulaComparison c = CompareFormulas(Regression(kGrowthX, kGrowthY));
+    const RefinementResult r = RefineInY(c, 6);
+    ASSERT_TRUE(r.converged) << r.message;
+    const LD A = r.coefficients.A, B = r.coefficients.B;
+    LD jj11 = 0, jj12 = 0, jj22 = 0, sse = 0;
+    for (std::size_t i = 0; i < kGrowthX.size(); ++i) {
+        const LD e = std::exp(B * kGrowthX[i]), j1 = e, j2 = A * kGrowthX[i] * e, d = kGrowthY[i] - A * e;
+        jj11 += j1 * j1;
+        jj12 += j1 * j2;
+        jj22 += j2 * j2;
+        sse += d * d;
+    }
+    const LD s2 = sse / (kGrowthX.size() - 2), det = jj11 * jj22 - jj12 * jj12;
+    // t(0.975, 11) from the closed form of Student's distribution for odd degrees of freedom,
+    // F(t) = 1/2 + (θ + sin θ Σ_{j<5} cos^(2j+1) θ ∏_{i<=j} 2i/(2i+1)) / π, θ = atan(t/√11).
+    const LD t = 2.200985160091639L;
+    ASSERT_TRUE(r.studentT);
+    EXPECT_NEAR(*r.studentT, static_cast<double>(t), 1e-13);
+    for (double x : {0.0, 17.5, 42.0, 60.0}) {
+        const std::optional<BandPoint> band = RefinedBandAt(r, x == 0 ? 1e-15 : x);
+        ASSERT_TRUE(band) << x;
+        const LD e = std::exp(B * x), g1 = e, g2 = A * x * e;
+        const LD variance = s2 * (g1 * g1 * jj22 - 2 * g1 * g2 * jj12 + g2 * g2 * jj11) / det;
+        EXPECT_NEAR(band->fit, static_cast<double>(A * e), static_cast<double>(1e-10L * A * e)) << x;
+        EXPECT_NEAR(band->confidence, static_cast<double>(t * std::sqrt(variance)),
+                    static_cast<double>(1e-6L * t * std::sqrt(variance)))
+            << x;
+        EXPECT_NEAR(band->prediction, static_cast<double>(t * std::sqrt(s2 + variance)),
+                    static_cast<double>(1e-6L * t * std::sqrt(s2 + variance)))
+            << x;
+    }
+    // No bands of a refinement that did not converge.
+    RefinementResult failed = r;
+    failed.converged = false;
+    EXPECT_FALSE(RefinedBandAt(failed, 10));
 }
 
 TEST(Refinement, AnExcludedFormulaHasNothingToRefine)
@@ -214,6 +275,29 @@ TEST(Refinement, AnExcludedFormulaHasNothingToRefine)
     const RefinementResult r = RefineInY(c, 3);
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.message, "Формула №3 не подобрана (x ≤ 0 в строке 3): уточнять в Y нечего.");
+    // "Уточнить все" refines the others and ranks only those that converged.
+    const RefinedComparison all = RefineAll(c);
+    EXPECT_FALSE(all.Of(3).converged);
+    EXPECT_FALSE(all.ranking.rank[2]);
+    for (int k = 1; k <= 21; ++k)
+        EXPECT_EQ(all.ranking.rank[static_cast<std::size_t>(k - 1)].has_value(), all.Of(k).converged) << k;
+}
+
+// A given start is tried first and named when it reaches the minimum; the others still run.
+TEST(Refinement, AGivenStartIsNamedWhenItWins)
+{
+    const FormulaComparison c = CompareFormulas(Regression(kGrowthX, kGrowthY));
+    const RefinementResult linearised = RefineInY(c, 6);
+    ASSERT_TRUE(linearised.converged);
+    EXPECT_EQ(linearised.winner, RefinementStart::Linearised);
+    const RefinementResult given = RefineInY(c, 6, '.', TFormulaCoefficients{3000, 0.06, 0, 0});
+    ASSERT_TRUE(given.converged);
+    EXPECT_EQ(given.winner, RefinementStart::Given);
+    EXPECT_EQ(StartName(*given.winner), "заданное начало");
+    EXPECT_NEAR(given.inY.sse, linearised.inY.sse, 1e-10 * linearised.inY.sse);
+    EXPECT_GT(given.startsTried, 1);
+    // The table's coefficients stay the start of the comparison's refinement.
+    EXPECT_EQ(given.start.A, c.Of(6).coefficients.A);
 }
 
 TEST(StudentQuantile, ExactAgainstClosedFormsAndTables)

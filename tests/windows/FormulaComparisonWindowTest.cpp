@@ -2,8 +2,8 @@
 // separators: opened from the results window by the table's context-menu entry and Ctrl+K (the
 // regression model only), one row per formula sorted by rank with the best marked, sorting by a
 // column with undefined figures kept at the bottom, Ctrl+C, the details and the plot of the
-// selected formula, and "Уточнить в Y", converging or not, which leaves the workspace and the
-// results window as they were.
+// selected formula, "Уточнить в Y", converging or not, and "Уточнить все", the ranking of the
+// refined fits, each of which leaves the workspace and the results window as they were.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -399,7 +399,10 @@ TEST_P(FormulaComparisonWindowTest, RefiningStandsBesideTheLinearisedFitAndChang
 
 TEST_P(FormulaComparisonWindowTest, ARefinementThatCannotConvergeShowsWhyAndChangesNothing)
 {
-    RunRegression({1, 2, 3, 4, 5, 6, 7, 8, 9}, ExampleY());
+    // y = 1/(5.5 - x) with a scatter: least squares in y of 1/(A + B x) puts its pole between x = 5
+    // and x = 6.
+    RunRegression({1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                  {0.2249, 0.2797, 0.4032, 0.678, 1.974, -1.988, -0.6793, -0.394, -0.2869, -0.2247});
     OpenComparison([&] {
         window_.SelectFormula(2);
         QTest::mouseClick(window_.RefineButton, Qt::LeftButton);
@@ -407,10 +410,89 @@ TEST_P(FormulaComparisonWindowTest, ARefinementThatCannotConvergeShowsWhyAndChan
         EXPECT_EQ(ui_.messages[0].kind, MessageKind::Warning);
         EXPECT_EQ(ui_.messages[0].button, MessageButton::Ok);
         EXPECT_EQ(ui_.messages[0].text, "Уточнение в Y формулы №2 не сошлось: уточненная кривая уходит в "
-                                        "бесконечность между x = 7 и x = 8. Прежние значения не изменены.");
+                                        "бесконечность между x = 5 и x = 6. Прежние значения не изменены.");
         EXPECT_EQ(window_.RefinementOf(2), nullptr);
         EXPECT_EQ(Detail(0, 4), "");
         EXPECT_TRUE(ui_.errors.empty());
+    });
+}
+
+// "Уточнить все" on logistic growth: the table ranks the refined fits (№15 first, where the
+// linearised fits put №21 first), with the linearised figures beside them, the best marked and
+// selected; no message box; the copied table is the refined one; the curve shows its bands. A new
+// opening starts from the linearised ranking again.
+TEST_P(FormulaComparisonWindowTest, RefineAllRanksTheRefinedFits)
+{
+    RunRegression({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                  {5.24, 8.22, 13.05, 19.93, 28.69, 39.98, 52.97, 64.05, 75.15, 83.64, 88.28, 93.4, 95.25, 98.02, 98.22});
+    const TWorkspace before = ws_;
+    OpenComparison([&] {
+        EXPECT_EQ(window_.Comparison().best, 21);
+        EXPECT_EQ(window_.RefineAllButton->text().toStdString(), "Уточнить все");
+        QTest::mouseClick(window_.RefineAllButton, Qt::LeftButton);
+        EXPECT_TRUE(ui_.messages.empty());
+        const RefinedComparison* all = window_.AllRefined();
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->ranking.best, 15);
+        ASSERT_EQ(window_.Rows->columnCount(), kRefinedColumnCount);
+        for (int c = 0; c < kRefinedColumnCount; ++c)
+            EXPECT_EQ(window_.Rows->headerData(c, Qt::Horizontal).toString().toStdString(),
+                      std::string(RefinedComparisonHeaders[c]));
+        const std::vector<int> order = window_.ShownOrder();
+        ASSERT_EQ(order.size(), 21u);
+        EXPECT_EQ(order, RefinedRankOrder(window_.Comparison(), *all));
+        for (int row = 0; row < 21; ++row) {
+            const auto texts = RefinedComparisonRow(window_.Comparison().Of(order[row]), *all, GetParam());
+            for (int col = 0; col < kRefinedColumnCount; ++col)
+                EXPECT_EQ(Shown(row, col), texts[col]) << "row " << row << " column " << col;
+        }
+        EXPECT_EQ(Shown(0, kRefinedFormula), "№15  y=x/(A+B*x+C*x^2)");
+        EXPECT_EQ(Shown(0, kRefinedRank), "1");
+        EXPECT_EQ(Shown(0, kRefinedLinearisedRank), "2");
+        EXPECT_EQ(Shown(0, kRefinedNote).rfind("лучшая по AICc", 0), 0u) << Shown(0, kRefinedNote);
+        EXPECT_TRUE(window_.SortedRows->index(0, kRefinedSse).data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(window_.SelectedFormula(), 15);
+        const std::string summary = window_.Summary->text().toStdString();
+        EXPECT_NE(summary.find("Лучшая по AICc уточненных подгонок — №15; по линеаризации была лучшей №21"),
+                  std::string::npos)
+            << summary;
+        // The details of the refined best, and the test its minimum passed.
+        const RefinementResult* refined = window_.RefinementOf(15);
+        ASSERT_NE(refined, nullptr);
+        EXPECT_EQ(Detail(0, 4), SignificantText(refined->coefficients.A, 8, GetParam()));
+        EXPECT_NE(window_.DetailsNote->text().toStdString().find("минимум от начала «"), std::string::npos)
+            << window_.DetailsNote->text().toStdString();
+        // Ctrl+C copies the refined ranking as shown.
+        QApplication::clipboard()->clear();
+        window_.Table->setFocus();
+        QTest::keyClick(window_.Table, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+                  RefinedComparisonTabText(window_.Comparison(), *all, window_.ShownOrder(), GetParam()));
+        // So does the CSV file: its first row after the headings is the refined best.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string csvPath = dir.filePath(QStringLiteral("refined.csv")).toStdString();
+        ui_.saveAnswers.push_back(csvPath);
+        window_.SaveTableCsv();
+        QFile csv(QString::fromStdString(csvPath));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QStringList csvLines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        ASSERT_GT(csvLines.size(), 1);
+        EXPECT_EQ(csvLines[0].split(';').size(), kRefinedColumnCount);
+        EXPECT_TRUE(csvLines[1].contains(QString::fromUtf8("№15"))) << csvLines[1].toStdString();
+        // The refined curve with its bands.
+        window_.CurveView->click();
+        const QImage& image = window_.Plot->Surface().Image();
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                blue += image.pixel(x, y) == kPredictionBandColor;
+        EXPECT_GT(blue, 0);
+    });
+    EXPECT_TRUE(ws_ == before);
+    OpenComparison([&] {
+        EXPECT_EQ(window_.AllRefined(), nullptr);
+        EXPECT_EQ(window_.Rows->columnCount(), kComparisonColumnCount);
     });
 }
 

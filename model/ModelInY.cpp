@@ -5,7 +5,6 @@
 #include <limits>
 #include <type_traits>
 
-#include "engine/FastExp.h"
 #include "model/FormulaModel.h"
 
 namespace fitrex {
@@ -42,8 +41,8 @@ LD PowerOfTwoAtLeast(LD v)
 
 bool IsExponential(int formula) { return formula >= 6 && formula <= 8; }
 
-// exp in the iterations' Double: the engine's inline form of the library's method (0.51 ulp).
-inline double Exp(double v) { return engine::Exp(v); }
+// exp in the iterations' Double and in the long-double finish.
+inline double Exp(double v) { return std::exp(v); }
 inline LD Exp(LD v) { return std::exp(v); }
 
 // ŷ = g(x, Q) and dŷ/dQ for the catalogue's Y' kinds other than y itself.

@@ -164,55 +164,60 @@ bool ConvertOutOfRange(const std::string& normalized, double& value)
 
 } // namespace
 
-std::string FloatToText(double value, char decimalSeparator)
+std::string FloatToText(double value, char decimalSeparator) { return FormatSignificant(value, 15, decimalSeparator); }
+
+std::string FormatSignificant(double value, int digits, char decimalSeparator)
 {
+    if (digits < 1 || digits > 17)
+        throw std::invalid_argument("significant digits out of 1..17");
     if (value == 0)
         return "0";
     if (!std::isfinite(value))
         return NonFiniteText(value);
 
-    // d.dddddddddddddde±x: 15 significant digits, correctly rounded by the binary value.
+    // d.ddde±x: `digits` significant digits, correctly rounded by the binary value.
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                   digits - 1);
     if (ec != std::errc())
         throw std::logic_error("general form does not fit its buffer");
     const std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
     const std::size_t ePos = sci.find('e');
-    std::string digits;
-    digits.push_back(sci[0]);
-    digits.append(sci.substr(2, ePos - 2));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    int exp10 = 0;
-    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
-    // value = 0.d1d2... * 10^e
-    const int e = exp10 + 1;
+    std::string mantissa;
+    mantissa.push_back(sci[0]);
+    if (ePos > 1)
+        mantissa.append(sci.substr(2, ePos - 2));
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
+    // value = d.ddd * 10^exponent
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
 
     std::string text;
     if (value < 0)
         text.push_back('-');
-    if (e > 15 || e < -3) {
-        text.push_back(digits[0]);
-        if (digits.size() > 1) {
+    if (exponent < -4 || exponent >= digits) {
+        text.push_back(mantissa[0]);
+        if (mantissa.size() > 1) {
             text.push_back(decimalSeparator);
-            text.append(digits, 1, std::string::npos);
+            text.append(mantissa, 1, std::string::npos);
         }
         text.push_back('E');
-        text.append(std::to_string(e - 1));
-    } else if (e <= 0) {
+        text.append(std::to_string(exponent));
+    } else if (exponent < 0) {
         text.push_back('0');
         text.push_back(decimalSeparator);
-        text.append(static_cast<std::size_t>(-e), '0');
-        text.append(digits);
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text.append(mantissa);
     } else {
-        const std::size_t whole = static_cast<std::size_t>(e);
-        if (digits.size() <= whole) {
-            text.append(digits);
-            text.append(whole - digits.size(), '0');
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (mantissa.size() <= whole) {
+            text.append(mantissa);
+            text.append(whole - mantissa.size(), '0');
         } else {
-            text.append(digits, 0, whole);
+            text.append(mantissa, 0, whole);
             text.push_back(decimalSeparator);
-            text.append(digits, whole, std::string::npos);
+            text.append(mantissa, whole, std::string::npos);
         }
     }
     return text;

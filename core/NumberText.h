@@ -5,6 +5,12 @@
 // General form (FloatToText): zero is "0"; otherwise 15 significant digits with trailing zeros
 // dropped; exponent form when the decimal exponent e (value = 0.d1d2... * 10^e) is > 15 or < -3
 // ("1E20", "1,5E-5", never a "+"), else plain ("0,00012", "123", "12,5"); "-" for negatives.
+// It is the significant form (FormatSignificant) with 15 digits.
+//
+// Significant form (FormatSignificant): the general form with `digits` (1..17) significant
+// digits, correctly rounded; exponent form when the decimal exponent x (value = d.dd... * 10^x)
+// is below -4 or at least `digits` (6 digits: "123457", "1,23457E6", "0,00012", "1,2E-5").
+// Infinities and NaN read "INF", "-INF", "NAN" in both forms.
 //
 // Fixed form (FormatFixed, FormatInt, FormatField): printf-style "%W.Pf" / "%Wd": rounded to P
 // decimals, exact ties away from zero (0.125 -> "0.13"; 2.675, stored just below, -> "2.67"),
@@ -29,6 +35,7 @@
 namespace fitrex {
 
 std::string FloatToText(double value, char decimalSeparator);
+std::string FormatSignificant(double value, int digits, char decimalSeparator);
 
 std::string IntToText(long long value);
 

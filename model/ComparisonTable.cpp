@@ -1,9 +1,7 @@
 #include "model/ComparisonTable.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/NumberText.h"
 #include "model/ResultsTable.h"
@@ -80,7 +78,7 @@ std::string MinimumText(const RefinementResult& refined, char sep)
     std::string text = "минимум";
     if (refined.winner)
         text += " от начала «" + std::string(StartName(*refined.winner)) + "»";
-    text += " (проверено начал: " + std::to_string(refined.startsTried) + "), масштабированный градиент " +
+    text += " (проверено начал: " + IntToText(refined.startsTried) + "), масштабированный градиент " +
             SignificantText(refined.gradient, 2, sep) + " ≤ " + SignificantText(refined.gradientBound, 2, sep);
     return text;
 }
@@ -89,40 +87,7 @@ std::string SignificantText(std::optional<double> value, int digits, char decima
 {
     if (!value || !std::isfinite(*value))
         return std::string(kUndefinedFigure);
-    if (*value == 0)
-        return "0";
-    // One correct rounding to `digits` significant digits: "d.ddde±x".
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(*value), std::chars_format::scientific,
-                                         digits - 1);
-    const std::string scientific(buffer, ec == std::errc() ? end : buffer);
-    const std::size_t e = scientific.find('e');
-    std::string mantissa;
-    for (char c : scientific.substr(0, e))
-        if (c != '.')
-            mantissa += c;
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
-
-    std::string text = *value < 0 ? "-" : "";
-    if (exponent < -4 || exponent >= digits) {
-        text += mantissa.substr(0, 1);
-        if (mantissa.size() > 1)
-            text += decimalSeparator + mantissa.substr(1);
-        text += "E" + std::to_string(exponent);
-        return text;
-    }
-    if (exponent < 0) {
-        text += "0";
-        text += decimalSeparator;
-        text += std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-        return text;
-    }
-    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (mantissa.size() <= integerDigits)
-        return text + mantissa + std::string(integerDigits - mantissa.size(), '0');
-    return text + mantissa.substr(0, integerDigits) + decimalSeparator + mantissa.substr(integerDigits);
+    return FormatSignificant(*value, digits, decimalSeparator);
 }
 
 std::string FixedText(std::optional<double> value, int decimals, char decimalSeparator)
@@ -146,11 +111,32 @@ std::string IntervalText(std::optional<double> lower, std::optional<double> uppe
     return "[" + SignificantText(lower, 6, decimalSeparator) + "; " + SignificantText(upper, 6, decimalSeparator) + "]";
 }
 
+int ExcludedFormulaCount(const FormulaComparison& comparison)
+{
+    int excluded = 0;
+    for (const FormulaFigures& f : comparison.formulas)
+        excluded += !f.Measured();
+    return excluded;
+}
+
+YFigureTexts YFigureTextsOf(const YFigures& m, char sep)
+{
+    return {SignificantText(m.sse, 6, sep), SignificantText(m.s, 6, sep), R2Text(m.r2, sep), FixedText(m.aicc, 2, sep)};
+}
+
+RefinedCoefficientText RefinedCoefficientTextOf(const RefinementResult& refined, int index, char sep)
+{
+    const std::array<double, 4> values{refined.coefficients.A, refined.coefficients.B, refined.coefficients.C,
+                                       refined.coefficients.D};
+    const auto slot = static_cast<std::size_t>(index);
+    return {SignificantText(values[slot], 8, sep), SignificantText(refined.stdErr[slot], 4, sep)};
+}
+
 std::array<std::string, kComparisonColumnCount> ComparisonRow(const FormulaFigures& f, char sep)
 {
     std::array<std::string, kComparisonColumnCount> row;
     row[kCompareFormula] = std::string(FormulaLabels[static_cast<std::size_t>(f.formula - 1)]);
-    row[kCompareCoefficientCount] = std::to_string(f.coefficientCount);
+    row[kCompareCoefficientCount] = IntToText(f.coefficientCount);
     // The results table's r as it shows it, three decimals.
     row[kCompareTableR] = TrimmedLeft(FormatField("%6.3f", f.r, sep));
     if (!f.Measured()) {
@@ -160,7 +146,7 @@ std::array<std::string, kComparisonColumnCount> ComparisonRow(const FormulaFigur
         return row;
     }
     const YFigures& m = *f.inY;
-    row[kCompareRank] = f.rank ? std::to_string(*f.rank) : std::string(kUndefinedFigure);
+    row[kCompareRank] = f.rank ? IntToText(*f.rank) : std::string(kUndefinedFigure);
     row[kCompareSse] = SignificantText(m.sse, 6, sep);
     row[kCompareS] = SignificantText(m.s, 6, sep);
     row[kCompareR2] = R2Text(m.r2, sep);
@@ -213,12 +199,9 @@ std::vector<int> RankOrder(const FormulaComparison& comparison)
 std::vector<std::string> ComparisonTextLines(const FormulaComparison& comparison, std::string_view arrayName,
                                              char sep)
 {
-    int excluded = 0;
-    for (const FormulaFigures& f : comparison.formulas)
-        excluded += !f.Measured();
     std::vector<std::string> lines;
-    lines.push_back("Сравнение формул: массив «" + std::string(arrayName) + "», n = " + std::to_string(comparison.n)
-                    + ", исключено формул: " + std::to_string(excluded));
+    lines.push_back("Сравнение формул: массив «" + std::string(arrayName) + "», n = " + IntToText(comparison.n)
+                    + ", исключено формул: " + IntToText(ExcludedFormulaCount(comparison)));
     lines.push_back("Показатели в единицах y по коэффициентам таблицы результатов; ранг по AICc = n·ln(SSE/n) + 2k + "
                     "2k(k + 1)/(n − k − 1), k = p + 1 (меньше — лучше)");
     lines.emplace_back();
@@ -249,7 +232,7 @@ std::array<std::string, kRefinedColumnCount> RefinedComparisonRow(const FormulaF
     for (std::string& cell : row)
         cell = std::string(kUndefinedFigure);
     row[kRefinedFormula] = std::string(FormulaLabels[static_cast<std::size_t>(f.formula - 1)]);
-    row[kRefinedCoefficientCount] = std::to_string(f.coefficientCount);
+    row[kRefinedCoefficientCount] = IntToText(f.coefficientCount);
     row[kRefinedNote].clear();
     if (!f.Measured()) {
         row[kRefinedNote] = "исключена: " + f.excludedReason;
@@ -258,7 +241,7 @@ std::array<std::string, kRefinedColumnCount> RefinedComparisonRow(const FormulaF
     row[kRefinedLinearisedSse] = SignificantText(f.inY->sse, 6, sep);
     row[kRefinedLinearisedAicc] = FixedText(f.inY->aicc, 2, sep);
     if (f.rank)
-        row[kRefinedLinearisedRank] = std::to_string(*f.rank);
+        row[kRefinedLinearisedRank] = IntToText(*f.rank);
     const RefinementResult& r = all.Of(f.formula);
     if (!r.converged) {
         row[kRefinedNote] = "не уточнена: " + r.reason;
@@ -266,7 +249,7 @@ std::array<std::string, kRefinedColumnCount> RefinedComparisonRow(const FormulaF
     }
     const auto slot = static_cast<std::size_t>(f.formula - 1);
     if (all.ranking.rank[slot])
-        row[kRefinedRank] = std::to_string(*all.ranking.rank[slot]);
+        row[kRefinedRank] = IntToText(*all.ranking.rank[slot]);
     row[kRefinedSse] = SignificantText(r.inY.sse, 6, sep);
     row[kRefinedS] = SignificantText(r.inY.s, 6, sep);
     row[kRefinedR2] = R2Text(r.inY.r2, sep);
@@ -332,15 +315,15 @@ std::vector<std::string> RefinedComparisonHead(const FormulaComparison& comparis
     }
     std::vector<std::string> lines;
     lines.push_back("Сравнение уточненных формул: массив «" + std::string(arrayName) + "», n = " +
-                    std::to_string(comparison.n) + ", исключено формул: " + std::to_string(excluded) +
-                    ", не уточнено: " + std::to_string(notConverged));
+                    IntToText(comparison.n) + ", исключено формул: " + IntToText(excluded) +
+                    ", не уточнено: " + IntToText(notConverged));
     lines.push_back("Показатели в единицах y по методу наименьших квадратов в y (уточнение от нескольких начал); ранг "
                     "по AICc = n·ln(SSE/n) + 2k + 2k(k + 1)/(n − k − 1), k = p + 1 (меньше — лучше); рядом — "
                     "линеаризация");
     if (all.ranking.best != 0) {
-        std::string best = "Лучшая по AICc уточненных подгонок — №" + std::to_string(all.ranking.best);
+        std::string best = "Лучшая по AICc уточненных подгонок — №" + IntToText(all.ranking.best);
         if (comparison.best != 0 && comparison.best != all.ranking.best)
-            best += "; по линеаризации была лучшей №" + std::to_string(comparison.best);
+            best += "; по линеаризации была лучшей №" + IntToText(comparison.best);
         lines.push_back(best);
     }
     return lines;
@@ -377,16 +360,19 @@ std::vector<std::string> RefinementTextLines(const FormulaComparison& comparison
         lines.push_back("  " + refined.message);
         return lines;
     }
-    const std::array<double, 4> values{refined.coefficients.A, refined.coefficients.B, refined.coefficients.C,
-                                       refined.coefficients.D};
     const FormulaFigures& f = comparison.Of(refined.formula);
-    for (int j = 0; j < f.coefficientCount; ++j)
-        lines.push_back("  " + std::string(kCoefficientNames[static_cast<std::size_t>(j)]) + " = "
-                        + SignificantText(values[static_cast<std::size_t>(j)], 8, sep) + " ± "
-                        + SignificantText(refined.stdErr[static_cast<std::size_t>(j)], 4, sep));
+    for (int j = 0; j < f.coefficientCount; ++j) {
+        const RefinedCoefficientText text = RefinedCoefficientTextOf(refined, j, sep);
+        lines.push_back("  " + std::string(kCoefficientNames[static_cast<std::size_t>(j)]) + " = " + text.value + " ± "
+                        + text.stdErr);
+    }
+    // "SSE = …, S = …, R² = …, AICc = …"
     const auto figures = [sep](const YFigures& m) {
-        return "SSE = " + SignificantText(m.sse, 6, sep) + ", S = " + SignificantText(m.s, 6, sep) + ", R² = "
-               + R2Text(m.r2, sep) + ", AICc = " + FixedText(m.aicc, 2, sep);
+        const YFigureTexts texts = YFigureTextsOf(m, sep);
+        std::string line;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            line += (i > 0 ? ", " : "") + std::string(kYFigureNames[i]) + " = " + texts[i];
+        return line;
     };
     lines.push_back("  " + figures(refined.inY));
     if (f.Measured())

@@ -121,9 +121,11 @@ std::vector<std::string> RefinementTextLines(const FormulaComparison& comparison
 // «линеаризация» (проверено начал: 7), масштабированный градиент 1,2E-15 ≤ 1E-10".
 std::string MinimumText(const RefinementResult& refined, char decimalSeparator);
 
-// A figure with `digits` significant digits, trailing zeros dropped, in the exponent form of
-// the program's number texts ("1,23457E10", "5E-7") when its decimal exponent is below -4 or at
-// least `digits`; "—" when it is empty or not finite.
+// The figures below are the number forms of core/NumberText.h with "—" for a figure that is
+// undefined.
+
+// A figure with `digits` significant digits (FormatSignificant: "1,23457E10", "5E-7",
+// "0,00078297"); "—" when it is empty or not finite.
 std::string SignificantText(std::optional<double> value, int digits, char decimalSeparator);
 
 // A figure with a fixed number of decimals ("0,998726"); "—" when empty or not finite.
@@ -138,5 +140,22 @@ std::string IntervalText(std::optional<double> lower, std::optional<double> uppe
 
 // The letters of the coefficients, "A".."D".
 inline constexpr std::array<std::string_view, 4> kCoefficientNames{"A", "B", "C", "D"};
+
+// How many formulas the comparison excluded.
+int ExcludedFormulaCount(const FormulaComparison& comparison);
+
+// The figures in y of one fit as the comparison shows them, in the order of kYFigureNames:
+// SSE and S with six significant digits, R² as R2Text, AICc with two decimals.
+inline constexpr std::array<std::string_view, 4> kYFigureNames{"SSE", "S", "R²", "AICc"};
+using YFigureTexts = std::array<std::string, kYFigureNames.size()>;
+YFigureTexts YFigureTextsOf(const YFigures& figures, char decimalSeparator);
+
+// Coefficient `index` (0 = A) of a refinement: its value with eight significant digits and its
+// standard error with four.
+struct RefinedCoefficientText {
+    std::string value;
+    std::string stdErr;
+};
+RefinedCoefficientText RefinedCoefficientTextOf(const RefinementResult& refined, int index, char decimalSeparator);
 
 } // namespace fitrex

@@ -1,7 +1,6 @@
 #include "windows/FormulaComparisonWindow.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -22,6 +21,7 @@
 
 #include "model/ComparisonPlot.h"
 #include "model/ComparisonTable.h"
+#include "model/ComparisonTexts.h"
 #include "model/CsvFile.h"
 #include "model/QtText.h"
 #include "windows/ButtonKeys.h"
@@ -240,8 +240,10 @@ FormulaComparisonWindow::FormulaComparisonWindow(WindowServices& ui, const TWork
     detailsLayout->addLayout(refineRow);
     Details = new QTableWidget(0, 6, DetailsBox);
     Details->setObjectName(QStringLiteral("Details"));
-    Details->setHorizontalHeaderLabels({QString(), ToQString("Линеаризация"), ToQString("Ст. ошибка"),
-                                        ToQString("95 % интервал"), ToQString("Уточнение в Y"), ToQString("Ст. ошибка")});
+    QStringList detailHeaders;
+    for (std::string_view heading : kFormulaDetailHeaders)
+        detailHeaders.append(ToQString(heading));
+    Details->setHorizontalHeaderLabels(detailHeaders);
     Details->verticalHeader()->hide();
     Details->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Details->setSelectionMode(QAbstractItemView::NoSelection);
@@ -349,27 +351,7 @@ void FormulaComparisonWindow::FormActivate()
         comparison_ = CompareFormulas(ws_);
         refinements_.clear();
         allRefined_.reset();
-        const int excluded = static_cast<int>(std::count_if(comparison_.formulas.begin(), comparison_.formulas.end(),
-                                                            [](const FormulaFigures& f) { return !f.Measured(); }));
-        std::string summary = "Массив «" + ws_.ArrayName + "», n = " + std::to_string(comparison_.n);
-        if (excluded > 0)
-            summary += ", исключено формул: " + std::to_string(excluded);
-        summary += ".";
-        // The results table's habit, the largest r, against the rank: say so when they differ.
-        int highestR = 0;
-        for (const FormulaFigures& f : comparison_.formulas)
-            if (f.Measured() && (highestR == 0 || f.r > comparison_.Of(highestR).r))
-                highestR = f.formula;
-        if (comparison_.best != 0) {
-            summary += " Лучшая по AICc — №" + std::to_string(comparison_.best);
-            if (highestR != 0 && highestR != comparison_.best)
-                summary += "; наибольший r в таблице результатов — у №" + std::to_string(highestR)
-                           + ", но в единицах y с учетом числа коэффициентов она уступает";
-            summary += ".";
-        }
-        summary += "\nВсе показатели — в единицах y по коэффициентам таблицы результатов; ранг — по AICc "
-                   "(меньше — лучше), ΔAICc — отставание от лучшей формулы.";
-        Summary->setText(Q(summary));
+        Summary->setText(Q(ComparisonSummary(comparison_, ws_.ArrayName)));
         FillTable();
         Table->sortByColumn(kCompareRank, Qt::AscendingOrder);
         SelectFormula(comparison_.best != 0 ? comparison_.best : 1);
@@ -385,28 +367,13 @@ void FormulaComparisonWindow::FillTable()
     const RefinedComparison* all = AllRefined();
     Table->setSortingEnabled(false);
     Rows->setRowCount(0);
-    const int columns = all ? kRefinedColumnCount : kComparisonColumnCount;
+    const int columns = all ? static_cast<int>(kRefinedColumnCount) : static_cast<int>(kComparisonColumnCount);
     Rows->setColumnCount(columns);
     for (int c = 0; c < columns; ++c) {
         const auto slot = static_cast<std::size_t>(c);
         Rows->setHeaderData(c, Qt::Horizontal, ToQString(all ? RefinedComparisonHeaders[slot] : ComparisonHeaders[slot]));
-        Rows->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::ToolTipRole);
-    }
-    const auto tip = [this](int column, const char* text) {
-        Rows->setHeaderData(column, Qt::Horizontal, ToQString(text), Qt::ToolTipRole);
-    };
-    if (all) {
-        tip(kRefinedRank, "Ранг по AICc уточненных подгонок (метод наименьших квадратов в y)");
-        tip(kRefinedAicc, "Критерий Акаике с поправкой на малую выборку: меньше — лучше");
-        tip(kRefinedDeltaAicc, "AICc минус наименьший AICc уточненных подгонок");
-        tip(kRefinedLinearisedRank, "Ранг по линеаризованной подгонке (коэффициенты таблицы результатов)");
-        tip(kRefinedCoefficientCount, "Число коэффициентов формулы");
-    } else {
-        tip(kCompareAdjR2, "Скорректированный R²");
-        tip(kCompareAicc, "Критерий Акаике с поправкой на малую выборку: меньше — лучше");
-        tip(kCompareDeltaAicc, "AICc минус наименьший AICc");
-        tip(kCompareTableR, "Коэф.коррел. r из таблицы результатов");
-        tip(kCompareCoefficientCount, "Число коэффициентов формулы");
+        const std::string_view tip = all ? RefinedComparisonHeaderTips[slot] : ComparisonHeaderTips[slot];
+        Rows->setHeaderData(c, Qt::Horizontal, tip.empty() ? QVariant() : QVariant(ToQString(tip)), Qt::ToolTipRole);
     }
     const int rankColumn = all ? static_cast<int>(kRefinedRank) : static_cast<int>(kCompareRank);
     const int noteColumn = all ? static_cast<int>(kRefinedNote) : static_cast<int>(kCompareNote);
@@ -419,8 +386,7 @@ void FormulaComparisonWindow::FillTable()
             const auto row = ComparisonRow(f, sep);
             texts.assign(row.begin(), row.end());
         }
-        const std::optional<int> rank = all ? all->ranking.rank[static_cast<std::size_t>(f.formula - 1)] : f.rank;
-        const bool unranked = all ? !rank : !f.Measured();
+        const ComparisonRowMark mark = ComparisonRowMarkOf(f, all);
         QList<QStandardItem*> row;
         for (int c = 0; c < columns; ++c) {
             auto* item = new QStandardItem(Q(texts[static_cast<std::size_t>(c)]));
@@ -434,16 +400,15 @@ void FormulaComparisonWindow::FillTable()
                 item->setData(Q(texts[static_cast<std::size_t>(c)]), kSortRole);
             else if (const std::optional<double> key = all ? RefinedSortKey(f, *all, c) : SortKey(f, c))
                 item->setData(*key, kSortRole);
-            if (rank == 1) {
+            if (mark.standing == RowStanding::Best) {
                 QFont bold = item->font();
                 bold.setBold(true);
                 item->setFont(bold);
                 item->setBackground(kBestBackground);
-                item->setToolTip(ToQString(all ? "Лучшая по AICc уточненных подгонок" : "Лучшая по AICc"));
-            } else if (unranked) {
+                item->setToolTip(Q(mark.tip));
+            } else if (mark.standing == RowStanding::Unranked) {
                 item->setForeground(kExcludedText);
-                item->setToolTip(Q(!f.Measured() ? "Исключена: " + f.excludedReason
-                                                 : all->Of(f.formula).message));
+                item->setToolTip(Q(mark.tip));
             }
             row.append(item);
         }
@@ -546,10 +511,7 @@ void FormulaComparisonWindow::RefineAll()
         for (const RefinementResult& r : allRefined_->results)
             if (r.converged)
                 refinements_[r.formula] = r;
-        std::string summary;
-        for (const std::string& line : RefinedComparisonHead(comparison_, *allRefined_, ws_.ArrayName))
-            summary += (summary.empty() ? "" : "\n") + line + ".";
-        Summary->setText(Q(summary));
+        Summary->setText(Q(RefinedComparisonSummary(comparison_, *allRefined_, ws_.ArrayName)));
         FillTable();
         Table->sortByColumn(kRefinedRank, Qt::AscendingOrder);
         SelectFormula(allRefined_->ranking.best != 0 ? allRefined_->ranking.best : SelectedFormula());
@@ -571,62 +533,21 @@ void FormulaComparisonWindow::ShowDetails()
     }
     const FormulaFigures& f = comparison_.Of(formula);
     const RefinementResult* refined = RefinementOf(formula);
-    DetailsBox->setTitle(Q("Формула " + std::string(ComparisonRow(f, sep)[kCompareFormula])));
+    DetailsBox->setTitle(Q(FormulaDetailsTitle(f)));
     RefineButton->setEnabled(f.Measured());
-    // The table is as high as its rows: p coefficients and four figures.
-    const int rows = f.Measured() ? f.coefficientCount + 4 : 0;
+    const std::vector<FormulaDetailRow> rows = FormulaDetailRows(f, refined, sep);
+    // The table is as high as its rows.
     Details->setFixedHeight(Details->horizontalHeader()->sizeHint().height()
-                            + rows * Details->verticalHeader()->defaultSectionSize() + 2 * Details->frameWidth() + 2);
-    if (!f.Measured()) {
-        DetailsNote->setText(Q("Формула исключена: " + f.excludedReason + "."));
-        return;
-    }
-    const auto addRow = [this](const std::string& name, const std::array<std::string, 5>& cells) {
+                            + static_cast<int>(rows.size()) * Details->verticalHeader()->defaultSectionSize()
+                            + 2 * Details->frameWidth() + 2);
+    for (const FormulaDetailRow& detail : rows) {
         const int row = Details->rowCount();
         Details->insertRow(row);
-        Details->setItem(row, 0, Cell(Q(name), Qt::AlignCenter));
+        Details->setItem(row, 0, Cell(Q(detail.name), Qt::AlignCenter));
         for (int c = 0; c < 5; ++c)
-            Details->setItem(row, c + 1, Cell(Q(cells[static_cast<std::size_t>(c)])));
-    };
-    for (int j = 0; j < f.coefficientCount; ++j) {
-        const CoefficientEstimate& e = f.estimates[static_cast<std::size_t>(j)];
-        const std::array<double, 4> refinedValues =
-            refined ? std::array<double, 4>{refined->coefficients.A, refined->coefficients.B, refined->coefficients.C,
-                                            refined->coefficients.D}
-                    : std::array<double, 4>{};
-        addRow(std::string(kCoefficientNames[static_cast<std::size_t>(j)]),
-               {SignificantText(e.value, 8, sep), SignificantText(e.stdErr, 4, sep), IntervalText(e.lower, e.upper, sep),
-                refined ? SignificantText(refinedValues[static_cast<std::size_t>(j)], 8, sep) : std::string(),
-                refined ? SignificantText(refined->stdErr[static_cast<std::size_t>(j)], 4, sep) : std::string()});
+            Details->setItem(row, c + 1, Cell(Q(detail.cells[static_cast<std::size_t>(c)])));
     }
-    const YFigures& m = *f.inY;
-    const YFigures* r = refined ? &refined->inY : nullptr;
-
-    const auto figureRow = [&](const char* name, const std::string& linearised, const std::string& inY) {
-        addRow(name, {linearised, "", "", r ? inY : std::string(), ""});
-    };
-    figureRow("SSE", SignificantText(m.sse, 6, sep), r ? SignificantText(r->sse, 6, sep) : "");
-    figureRow("S", SignificantText(m.s, 6, sep), r ? SignificantText(r->s, 6, sep) : "");
-    figureRow("R²", R2Text(m.r2, sep), r ? R2Text(r->r2, sep) : "");
-    figureRow("AICc", FixedText(m.aicc, 2, sep), r ? FixedText(r->aicc, 2, sep) : "");
-
-    std::string note;
-    if (f.studentT)
-        note = "95 % интервал: значение ± t·ст. ошибка, t = " + SignificantText(f.studentT, 6, sep) + " (ν = "
-               + std::to_string(comparison_.n - f.coefficientCount) + ")";
-    if (formula >= 6 && formula <= 8)
-        note += "; для A: exp(ln A ± t·ст. ошибка ln A)";
-    if (!note.empty())
-        note += ". ";
-    note += "Ошибки и интервалы — линеаризованной подгонки";
-    if (LinearisedFitIsLeastSquaresInY(formula))
-        note += " (для этой формулы она и есть метод наименьших квадратов в y)";
-    note += refined ? "; уточнение в Y: метод наименьших квадратов в y, " + MinimumText(*refined, sep) + ", " +
-                          std::to_string(refined->evaluations) + " вычислений. Таблица результатов не меняется."
-                    : ".";
-    if (!refined && allRefined_ && !allRefined_->Of(formula).converged)
-        note += " " + allRefined_->Of(formula).message;
-    DetailsNote->setText(Q(note));
+    DetailsNote->setText(Q(FormulaDetailsNote(comparison_, formula, refined, AllRefined(), sep)));
 }
 
 void FormulaComparisonWindow::DrawPlot()

@@ -6,6 +6,7 @@
 // pictures with what the plot window draws on a surface of that size; numbers are checked
 // against sums written here. Then every way it stops, its command line and its link closure.
 #include <QImage>
+#include <QLabel>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include "core/LocaleSettings.h"
 #include "core/TextFile.h"
 #include "model/ComparisonTable.h"
+#include "model/ComparisonTexts.h"
 #include "model/CurvePlot.h"
 #include "model/FormulaComparison.h"
 #include "model/PlotCanvas.h"
@@ -45,6 +49,7 @@
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FileTestSupport.h"
 #include "tests/support/InstantClock.h"
+#include "windows/FormulaComparisonWindow.h"
 #include "windows/Unit2.h"
 #include "windows/Vvod1.h"
 
@@ -745,6 +750,146 @@ TEST(BatchTool, ComparisonAsTextInsteadOfTheReport)
         EXPECT_EQ(lines, expected);
     }
 }
+
+// The comparison window and --compare say the same thing from the same functions: the window's
+// summary is the model's, each row of its table stands in the printed table with the same cell
+// texts, after "Уточнить все" the printed head is the window's summary line by line, and the
+// refined coefficients and figures of the window's details are those --compare --refine prints.
+struct SameComparisonCase {
+    const char* file;
+    const char* separatorOption;
+    char separator;
+    int refined; // the formula refined in y
+};
+
+const SameComparisonCase kSameComparisonCases[] = {
+    {"regression_years_point.rtf", "--decimal-point", '.', 6},
+    {"regression_years_comma.rtf", "--decimal-comma", ',', 6},
+    {"regression_logistic_point.rtf", "--decimal-point", '.', 15},
+    {"regression_example_point.rtf", "--decimal-point", '.', 7},
+};
+
+class SameComparisonTexts : public ::testing::TestWithParam<SameComparisonCase> {};
+
+std::vector<std::string> OutputLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < out.size();) {
+        std::size_t end = out.find('\n', from);
+        if (end == std::string::npos)
+            end = out.size();
+        lines.push_back(out.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The printed line of `label`'s row holds `cells` in their order, two blanks or more apart.
+void ExpectRowPrinted(const std::vector<std::string>& lines, const std::vector<std::string>& cells,
+                      const std::string& label)
+{
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& l) { return l.find("  " + label + "  ") != std::string::npos; });
+    ASSERT_NE(row, lines.end()) << label;
+    std::size_t at = 0;
+    for (const std::string& cell : cells) {
+        if (cell.empty())
+            continue;
+        const std::size_t found = row->find(cell, at);
+        ASSERT_NE(found, std::string::npos) << "«" << cell << "» after column " << at << " in " << *row;
+        at = found + cell.size();
+    }
+}
+
+TEST_P(SameComparisonTexts, WindowAndBatchShowTheSameTexts)
+{
+    const SameComparisonCase& c = GetParam();
+    const std::string file = DataPath(c.file);
+    const auto windows = RunWindows(file, c.separator);
+    FormulaComparisonWindow window(windows->ui, windows->ws);
+    window.show();
+    QApplication::processEvents();
+    const FormulaComparison& comparison = window.Comparison();
+    const std::string name = windows->ws.ArrayName;
+    const auto shown = [&](int row, int column) {
+        return window.SortedRows->index(row, column).data().toString().toStdString();
+    };
+    const auto detail = [&](int row, int column) {
+        const QTableWidgetItem* item = window.Details->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    };
+
+    // The linearised comparison.
+    EXPECT_EQ(window.Summary->text().toStdString(), ComparisonSummary(comparison, name));
+    const ToolRun compared = RunTool({c.separatorOption, "--compare", "--refine", std::to_string(c.refined), file});
+    ASSERT_EQ(compared.exitCode, 0) << compared.err;
+    const std::vector<std::string> printed = OutputLines(compared.out);
+    ASSERT_GT(printed.size(), 25u);
+    EXPECT_EQ(printed[0].rfind("Сравнение формул: массив «" + name + "», n = " + std::to_string(comparison.n), 0), 0u)
+        << printed[0];
+    for (int row = 0; row < 21; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < kComparisonColumnCount; ++column)
+            cells.push_back(shown(row, column));
+        SCOPED_TRACE("row " + std::to_string(row));
+        ExpectRowPrinted(printed, cells, cells[kCompareFormula]);
+    }
+
+    // "Уточнить в Y": the window's refined cells are what --compare --refine prints.
+    window.SelectFormula(c.refined);
+    window.RefineSelected();
+    ASSERT_NE(window.RefinementOf(c.refined), nullptr);
+    const int p = comparison.Of(c.refined).coefficientCount;
+    const auto refinement = std::find(printed.begin(), printed.end(),
+                                      "Уточнение в Y, формула " + std::string(FormulaLabels[c.refined - 1]) + ":");
+    ASSERT_NE(refinement, printed.end());
+    ASSERT_GE(printed.end() - refinement, p + 4);
+    for (int j = 0; j < p; ++j)
+        EXPECT_EQ(refinement[1 + j], "  " + detail(j, 0) + " = " + detail(j, 4) + " ± " + detail(j, 5));
+    const auto figures = [&](int column) {
+        return detail(p, 0) + " = " + detail(p, column) + ", " + detail(p + 1, 0) + " = " + detail(p + 1, column) + ", "
+               + detail(p + 2, 0) + " = " + detail(p + 2, column) + ", " + detail(p + 3, 0) + " = "
+               + detail(p + 3, column);
+    };
+    EXPECT_EQ(refinement[1 + p], "  " + figures(4));
+    EXPECT_EQ(refinement[2 + p], "  линеаризация: " + figures(1));
+    EXPECT_EQ(refinement[3 + p].rfind("  минимум", 0), 0u) << refinement[3 + p];
+    EXPECT_NE(window.DetailsNote->text().toStdString().find(refinement[3 + p].substr(2)), std::string::npos)
+        << window.DetailsNote->text().toStdString();
+    EXPECT_EQ(window.DetailsNote->text().toStdString(),
+              FormulaDetailsNote(comparison, c.refined, window.RefinementOf(c.refined), nullptr, c.separator));
+
+    // "Уточнить все": the printed head is the window's summary, line by line.
+    window.RefineAll();
+    ASSERT_NE(window.AllRefined(), nullptr);
+    const std::string summary = window.Summary->text().toStdString();
+    EXPECT_EQ(summary, RefinedComparisonSummary(comparison, *window.AllRefined(), name));
+    const ToolRun all = RunTool({c.separatorOption, "--compare", "--refine", "all", file});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const std::vector<std::string> printedAll = OutputLines(all.out);
+    std::string head;
+    for (const std::string& line : printedAll) {
+        if (line.empty())
+            break;
+        head += (head.empty() ? "" : "\n") + line + ".";
+    }
+    EXPECT_EQ(head, summary);
+    for (int row = 0; row < 21; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < kRefinedColumnCount; ++column)
+            cells.push_back(shown(row, column));
+        SCOPED_TRACE("refined row " + std::to_string(row));
+        ExpectRowPrinted(printedAll, cells, cells[kRefinedFormula]);
+    }
+    window.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, SameComparisonTexts, ::testing::ValuesIn(kSameComparisonCases),
+                         [](const ::testing::TestParamInfo<SameComparisonCase>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             return name;
+                         });
 
 // ------------------------------------------------------------ numbers computed independently
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cfenv>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <utility>
 #include <vector>
+#include <stdexcept>
 #include <string>
 
 #include "core/NumberText.h"
@@ -88,6 +90,79 @@ TEST_P(BothSeparators, GeneralFormReadsBackToItself)
         const double back = TextToFloat(text, separator);
         ASSERT_NEAR(back, value, std::fabs(value) * 1e-14) << text;
         ASSERT_EQ(FloatToText(back, separator), text) << std::hexfloat << value;
+    }
+}
+
+// ---- Significant form ----------------------------------------------------------------------
+
+struct SignificantCase {
+    double value;
+    int digits;
+    const char* text;
+};
+
+const SignificantCase kSignificantCases[] = {
+    {123456.789, 6, "123457"},
+    {1234567.0, 6, "1.23457E6"},
+    {0.00123456789, 6, "0.00123457"},
+    {0.0000123456, 6, "1.23456E-5"},
+    {100000.0, 6, "100000"},
+    // Rounding carries into a new leading digit, and so into the exponent form or out of it.
+    {999999.6, 6, "1E6"},
+    {0.000099996, 4, "0.0001"},
+    {0.0001, 6, "0.0001"},
+    {0.00001, 6, "1E-5"},
+    {-4.2913e-06, 4, "-4.291E-6"},
+    {3.14159265358979, 8, "3.1415927"},
+    {-2.25, 6, "-2.25"},
+    {12.0, 2, "12"},
+    {120.0, 2, "1.2E2"},
+    {1.2e-15, 2, "1.2E-15"},
+    {1e-10, 2, "1E-10"},
+    {0.0, 6, "0"},
+    {-0.0, 4, "0"},
+    // One digit; an exact tie goes to the even digit, as the binary value's rounding does.
+    {0.5, 1, "0.5"},
+    {7.0, 1, "7"},
+    {25.0, 1, "2E1"},
+    {35.0, 1, "4E1"},
+    {1.7976931348623157e308, 17, "1.7976931348623157E308"},
+    {5e-324, 2, "4.9E-324"},
+    {INFINITY, 6, "INF"},
+    {-INFINITY, 6, "-INF"},
+    {NAN, 6, "NAN"},
+};
+
+TEST_P(BothSeparators, SignificantFormFollowsTheLayoutRules)
+{
+    const char separator = GetParam();
+    for (const SignificantCase& c : kSignificantCases)
+        EXPECT_EQ(FormatSignificant(c.value, c.digits, separator), WithSeparator(c.text, separator))
+            << "value " << c.value << ", " << c.digits << " digits";
+    EXPECT_THROW(FormatSignificant(1.5, 0, separator), std::invalid_argument);
+    EXPECT_THROW(FormatSignificant(1.5, 18, separator), std::invalid_argument);
+}
+
+// Whatever the layout, the text reads back as the value rounded to its digits by the C
+// library's own "%.*e".
+TEST(SignificantForm, ReadsBackAsTheValueRoundedByPrintf)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    std::uniform_int_distribution<int> digits(1, 17);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random));
+        const int d = digits(random);
+        char rounded[64];
+        std::snprintf(rounded, sizeof rounded, "%.*e", d - 1, value);
+        const std::string text = FormatSignificant(value, d, '.');
+        ASSERT_EQ(TextToFloat(text, '.'), std::strtod(rounded, nullptr)) << text << " for " << rounded;
+        const std::size_t mark = text.find('E');
+        if (mark != std::string::npos) {
+            const int shownExponent = std::atoi(text.c_str() + mark + 1);
+            ASSERT_TRUE(shownExponent < -4 || shownExponent >= d) << text;
+        }
     }
 }
 

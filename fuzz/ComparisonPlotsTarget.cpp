@@ -23,6 +23,7 @@
 #include "fuzz/ModelChecks.h"
 #include "model/ComparisonPlot.h"
 #include "model/ComparisonTable.h"
+#include "model/ComparisonTexts.h"
 #include "model/FormulaComparison.h"
 #include "model/ModelKinds.h"
 #include "model/Refinement.h"
@@ -185,6 +186,7 @@ int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size)
     const FormulaComparison comparison = CompareFormulas(*ws);
     CheckFigures(comparison);
     RequireFiniteLines(ComparisonTextLines(comparison, ws->ArrayName, separator), {ws->ArrayName});
+    RequireFiniteLines({ComparisonSummary(comparison, ws->ArrayName)}, {ws->ArrayName});
 
     const RefinementResult refinement = RefineInY(comparison, refined, separator);
     if (refinement.converged) {
@@ -195,6 +197,11 @@ int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size)
         for (const double r : refinement.inY.residuals)
             FUZZ_REQUIRE(std::isfinite(r), "a refined residual that is not finite");
         RequireFiniteLines(RefinementTextLines(comparison, refinement, separator), {});
+        // The window's details of the refined formula: its cells and its note.
+        std::vector<std::string> details{FormulaDetailsNote(comparison, refined, &refinement, nullptr, separator)};
+        for (const FormulaDetailRow& row : FormulaDetailRows(comparison.Of(refined), &refinement, separator))
+            details.insert(details.end(), row.cells.begin(), row.cells.end());
+        RequireFiniteLines(details, {});
     } else {
         FUZZ_REQUIRE(IsRefinementMessage(refinement.message), "a refinement's message that is not specified: " +
                                                                   refinement.message);

@@ -290,4 +290,26 @@ T ModelValue(int formula, const T& x, const std::array<T, 4>& c)
     }
 }
 
+// ŷ of formula k at x from its reported A..D as the engine's fitted values are (what
+// FittedFromLinearised gives from the fitted form): the model equation, except that where the
+// row's rule says so a denominator Y' = Σ c_j X'^j that is exactly 0 takes the zero substitute.
+template <class T>
+T FittedFromReported(int k, const T& x, const std::array<T, 4>& c)
+{
+    const FormulaRow& row = kFormulas[k];
+    if (row.Has(kZeroDenominatorTakesSubstitute)) {
+        const T t = LinearisedX(row.x, x);
+        T q = c[0];
+        for (int j = 1; j < row.CoefficientCount(); ++j) {
+            T term = c[static_cast<std::size_t>(j)];
+            for (int i = 0; i < j; ++i)
+                term = term * t;
+            q = q + term; // A + B X' + C X'·X', as the model equation forms it
+        }
+        if (q == 0)
+            return FittedFromLinearised(k, q, x);
+    }
+    return ModelValue(k, x, c);
+}
+
 } // namespace fitrex::catalogue

@@ -15,7 +15,7 @@
 //    transformed space where the engine's fit is least squares, with the exact Student quantile
 //    t(0.975, n - p).
 // An excluded formula (the engine left its A, B, C, D, r and G at 0) gets the reason in plain
-// Russian instead, found by replaying the engine's checks on the data in the engine's order.
+// Russian instead: the cause the engine recorded (TWorkspace::Failure) in words.
 //
 // AICc, the one convention of the program (window, copied table, batch tool):
 //     AICc = n ln(SSE/n) + 2k + 2k(k + 1)/(n - k - 1),   k = p + 1,
@@ -41,12 +41,8 @@
 namespace fitrex {
 
 // Whether the engine fits formula 1..21 with Y' = y, so that its linearised fit is already the
-// least-squares fit in y (formulas 1, 3, 4, 12, 19, 20, 21): a refinement in y changes nothing.
-constexpr bool LinearisedFitIsLeastSquaresInY(int formula)
-{
-    return formula == 1 || formula == 3 || formula == 4 || formula == 12 || formula == 19 || formula == 20
-           || formula == 21;
-}
+// least-squares fit in y: a refinement in y changes nothing.
+constexpr bool LinearisedFitIsLeastSquaresInY(int formula) { return catalogue::FormulaOf(formula).FitIsLeastSquaresInY(); }
 
 // The AICc of the convention above; empty where it is undefined.
 std::optional<double> CorrectedAic(int n, int coefficientCount, double sse);
@@ -123,11 +119,10 @@ FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures);
 // the coefficients, r and G of formulas 1..21.
 FormulaComparison CompareFormulas(const TWorkspace& ws);
 
-// Why the engine excludes formula 1..21 on these data (zero-guarded), in plain Russian: the
-// first check of the engine's that fails, e.g. "x ≤ 0 в строке 4", "X' постоянен", "система
-// вырождена", "переполнение". A zero that the engine's guard turned into 1e-15 and that a
-// reciprocal or a logarithm of the formula then blew up is named as the cause ("y = 0 в строке
-// 2"). Empty when every check passes.
-std::string ExclusionReason(int formula, std::span<const double> x, std::span<const double> y);
+// Why the engine excluded a formula, in plain Russian: the first of its checks that failed, e.g.
+// "x ≤ 0 в строке 4", "X' постоянен", "система вырождена", "переполнение"; a zero that the
+// engine's guard turned into the zero substitute and that a reciprocal or a logarithm of the
+// formula then blew up is named as the cause ("y = 0 в строке 2"). Empty for FitCause::None.
+std::string FailureText(const FitFailure& failure);
 
 } // namespace fitrex

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/NumberText.h"
-#include "model/FormulaModel.h"
+#include "engine/FormulaCatalogue.h"
 #include "model/LevenbergMarquardt.h"
 #include "model/ModelInY.h"
 #include "model/StudentQuantile.h"
@@ -608,7 +608,7 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
         return result;
     }
     const int n = static_cast<int>(x.size());
-    const int p = CoefficientCount(formula);
+    const int p = catalogue::FormulaOf(formula).CoefficientCount();
     if (n <= p) {
         Fail(result, RefinementFailure::TooFewPoints, "точек не больше, чем коэффициентов");
         return result;

@@ -614,7 +614,7 @@ void FormulaComparisonWindow::ShowDetails()
     if (f.studentT)
         note = "95 % интервал: значение ± t·ст. ошибка, t = " + SignificantText(f.studentT, 6, sep) + " (ν = "
                + std::to_string(comparison_.n - f.coefficientCount) + ")";
-    if (formula >= 6 && formula <= 8)
+    if (catalogue::FormulaOf(formula).ReportsExpOfIntercept())
         note += "; для A: exp(ln A ± t·ст. ошибка ln A)";
     if (!note.empty())
         note += ". ";

@@ -24,7 +24,7 @@ struct FormulaTitle {
 };
 
 // Entry k - 1 belongs to formula k; after each, the values its placeholders take.
-constexpr std::array<FormulaTitle, 21> kFormulaTitles{{
+constexpr std::array<FormulaTitle, catalogue::kFormulaCount> kFormulaTitles{{
     {"Y =%10.5f +%10.5f * X",
      "Y =%10.5f-%10.5f +%10.5f * X"}, // 1: A, B
     {"Y = 1/(%10.5f +%10.5f * X)",

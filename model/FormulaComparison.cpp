@@ -162,7 +162,7 @@ struct RankKey {
 
 void AssignRanks(FormulaComparison& comparison)
 {
-    std::array<const YFigures*, 21> figures{};
+    std::array<const YFigures*, catalogue::kFormulaCount> figures{};
     for (const FormulaFigures& f : comparison.formulas)
         figures[static_cast<std::size_t>(f.formula - 1)] = f.Measured() ? &*f.inY : nullptr;
     const FormulaRanking ranking = RankFormulas(figures);
@@ -210,12 +210,12 @@ void EstimateCoefficients(FormulaFigures& f, const std::optional<LinearisedFit>&
 
 } // namespace
 
-FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures)
+FormulaRanking RankFormulas(const std::array<const YFigures*, catalogue::kFormulaCount>& figures)
 {
     FormulaRanking ranking;
     std::vector<RankKey> keys;
     std::optional<double> lowest;
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         const YFigures* m = figures[static_cast<std::size_t>(k - 1)];
         if (m == nullptr)
             continue;
@@ -342,7 +342,7 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
         comparison.yUsed.push_back(y == 0 ? kZeroSubstitute : y);
     }
     const std::span<const double> x(comparison.xUsed), y(comparison.yUsed);
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         FormulaFigures& f = comparison.formulas[static_cast<std::size_t>(k - 1)];
         const auto slot = static_cast<std::size_t>(k);
         f.formula = k;

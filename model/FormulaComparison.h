@@ -100,7 +100,7 @@ struct FormulaComparison {
     int n = 0;
     std::vector<double> x, y;         // the data rows as the workspace holds them
     std::vector<double> xUsed, yUsed; // the same with the engine's zero guard
-    std::array<FormulaFigures, 21> formulas{};
+    std::array<FormulaFigures, catalogue::kFormulaCount> formulas{};
     int best = 0; // the formula ranked 1; 0 when none was measured
 
     const FormulaFigures& Of(int formula) const { return formulas[static_cast<std::size_t>(formula - 1)]; }
@@ -113,7 +113,7 @@ struct FormulaRanking {
     int best = 0; // the formula ranked 1; 0 when none was ranked
 };
 // `figures[k - 1]` the figures of formula k in y, null for a formula not ranked.
-FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures);
+FormulaRanking RankFormulas(const std::array<const YFigures*, catalogue::kFormulaCount>& figures);
 
 // The comparison of the pair regression the workspace holds (ModelKind 1): data rows 1..Count,
 // the coefficients, r and G of formulas 1..21.

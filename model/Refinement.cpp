@@ -835,8 +835,8 @@ std::optional<BandPoint> RefinedBandAt(const RefinementResult& refined, double x
 RefinedComparison RefineAll(const FormulaComparison& comparison, char sep)
 {
     RefinedComparison all;
-    std::array<const YFigures*, 21> figures{};
-    for (int k = 1; k <= 21; ++k) {
+    std::array<const YFigures*, catalogue::kFormulaCount> figures{};
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         RefinementResult& result = all.results[k - 1];
         result = RefineInY(comparison, k, sep);
         figures[k - 1] = result.converged ? &result.inY : nullptr;

@@ -51,8 +51,8 @@ static_assert([] {
 
 } // namespace
 
-constinit const std::array<std::string_view, 21> FormulaLabels = [] {
-    std::array<std::string_view, 21> labels{};
+constinit const std::array<std::string_view, catalogue::kFormulaCount> FormulaLabels = [] {
+    std::array<std::string_view, catalogue::kFormulaCount> labels{};
     for (std::size_t k = 0; k < labels.size(); ++k)
         labels[k] = std::string_view(kLabelTexts.text[k].data(), kLabelTexts.size[k]);
     return labels;
@@ -113,11 +113,11 @@ void FillRegression(const TWorkspace& ws, ResultsTable& t)
         {"Коэф. D", 150},         {"Среднее Х", 150},      {"Стандарт Х", 150},
         {"Среднее Y", 150},       {"Стандарт Y", 150},
     };
-    t.rowCount = 22;
-    t.cells.resize(22);
+    t.rowCount = catalogue::kFormulaCount + 1;
+    t.cells.resize(catalogue::kFormulaCount + 1);
     LayOut(t, columns, std::size(columns));
     // Every formula keeps its row, an excluded one included: its zeros tell the user it failed.
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         auto& row = t.cells[static_cast<std::size_t>(k)];
         row[0] = FormulaLabels[static_cast<std::size_t>(k - 1)];
         row[1] = f.R(ws.CorrR[k]);

@@ -14,7 +14,7 @@
 //  - the fitted form (FittedForm.h): LinearisedX and BackTransform;
 //  - what evaluates a formula from its reported A..D (the comparison in y, the refinement, the
 //    plotted curve): ModelValue<T>, T = double, long double or an automatic-differentiation
-//    scalar, with FittedFromLinearised's zero-denominator rule where it stands for the engine's
+//    scalar, or FittedFromReported (its zero-denominator rule) where it stands for the engine's
 //    fitted values;
 //  - what repeats a fit or a check of the engine: LinearisedX, LinearisedY, DomainOf/InDomain,
 //    LineExponentGuard, LineExponentInRange, LgExponentInRange; why the engine excluded a
@@ -25,8 +25,9 @@
 //    y, does a zero x or y break it, is A reported as exp(a), how many coefficients): the row's
 //    predicates, never a range of formula numbers.
 // Adding a formula from the transforms below: a row in kFormulas, a case in ModelValue,
-// kFormulaCount + 1. A new transform: its kind in XKind or YKind, its cases in LinearisedX or
-// LinearisedY, BackTransform and DomainOf, and its vector form in PointLoops.cpp.
+// kFormulaCount + 1, and the plot's caption of it (model/CurvePlot.cpp). A new transform: its
+// kind in XKind or YKind, its cases in LinearisedX or LinearisedY, BackTransform and DomainOf,
+// its vector form in PointLoops.cpp, and its derivative in the refinement (model/ModelInY.cpp).
 //
 // Plain C++: no Qt. Texts are UTF-8.
 #include <array>

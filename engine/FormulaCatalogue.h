@@ -14,7 +14,7 @@
 //  - the fitted form (FittedForm.h): LinearisedX and BackTransform;
 //  - what evaluates a formula from its reported A..D (the comparison in y, the refinement, the
 //    plotted curve): ModelValue<T>, T = double, long double or an automatic-differentiation
-//    scalar, with FittedFromLinearised's zero-denominator rule where it stands for the engine's
+//    scalar, or FittedFromReported (its zero-denominator rule) where it stands for the engine's
 //    fitted values;
 //  - what repeats a fit or a check of the engine: LinearisedX, LinearisedY, DomainOf/InDomain,
 //    LineExponentGuard, LineExponentInRange, LgExponentInRange; why the engine excluded a
@@ -25,8 +25,9 @@
 //    y, does a zero x or y break it, is A reported as exp(a), how many coefficients): the row's
 //    predicates, never a range of formula numbers.
 // Adding a formula from the transforms below: a row in kFormulas, a case in ModelValue,
-// kFormulaCount + 1. A new transform: its kind in XKind or YKind, its cases in LinearisedX or
-// LinearisedY, BackTransform and DomainOf, and its vector form in PointLoops.cpp.
+// kFormulaCount + 1, and the plot's caption of it (model/CurvePlot.cpp). A new transform: its
+// kind in XKind or YKind, its cases in LinearisedX or LinearisedY, BackTransform and DomainOf,
+// its vector form in PointLoops.cpp, and its derivative in the refinement (model/ModelInY.cpp).
 //
 // Plain C++: no Qt. Texts are UTF-8.
 #include <array>
@@ -288,6 +289,28 @@ T ModelValue(int formula, const T& x, const std::array<T, 4>& c)
     case 21: return T(A + B * x + C * x * x + D * x * x * x);
     default: return T(0);
     }
+}
+
+// ŷ of formula k at x from its reported A..D as the engine's fitted values are (what
+// FittedFromLinearised gives from the fitted form): the model equation, except that where the
+// row's rule says so a denominator Y' = Σ c_j X'^j that is exactly 0 takes the zero substitute.
+template <class T>
+T FittedFromReported(int k, const T& x, const std::array<T, 4>& c)
+{
+    const FormulaRow& row = kFormulas[k];
+    if (row.Has(kZeroDenominatorTakesSubstitute)) {
+        const T t = LinearisedX(row.x, x);
+        T q = c[0];
+        for (int j = 1; j < row.CoefficientCount(); ++j) {
+            T term = c[static_cast<std::size_t>(j)];
+            for (int i = 0; i < j; ++i)
+                term = term * t;
+            q = q + term; // A + B X' + C X'·X', as the model equation forms it
+        }
+        if (q == 0)
+            return FittedFromLinearised(k, q, x);
+    }
+    return ModelValue(k, x, c);
 }
 
 } // namespace fitrex::catalogue

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <utility>
 
-#include "model/FormulaModel.h"
+#include "engine/FormulaCatalogue.h"
 #include "model/ResultsTable.h"
 
 namespace fitrex {
@@ -171,7 +171,7 @@ void DrawSampled(TPlotCanvas& canvas, double from, double to, Curve curve)
 std::optional<double> CurveValue(int k, const FittedForm& form, const TFormulaCoefficients& coef, double x)
 {
     const long double v = IsFitted(form) ? FormModelValue(k, form, x)
-                                         : FormulaModel<long double>(k, x, {coef.A, coef.B, coef.C, coef.D});
+                                         : catalogue::ModelValue<long double>(k, x, {coef.A, coef.B, coef.C, coef.D});
     return static_cast<double>(v);
 }
 

@@ -1,6 +1,7 @@
 #include "model/ComparisonTexts.h"
 
 #include "core/NumberText.h"
+#include "engine/FormulaCatalogue.h"
 #include "model/ResultsTable.h"
 
 namespace fitrex {
@@ -124,7 +125,7 @@ std::string FormulaDetailsNote(const FormulaComparison& comparison, int formula,
     if (f.studentT)
         note = "95 % интервал: значение ± t·ст. ошибка, t = " + SignificantText(f.studentT, 6, sep) + " (ν = "
                + IntToText(comparison.n - f.coefficientCount) + ")";
-    if (formula >= 6 && formula <= 8)
+    if (catalogue::FormulaOf(formula).ReportsExpOfIntercept())
         note += "; для A: exp(ln A ± t·ст. ошибка ln A)";
     if (!note.empty())
         note += ". ";

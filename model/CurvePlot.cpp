@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/FormulaCatalogue.h"
 #include "model/FloatOrder.h"
 #include "model/FormulaValue.h"
 #include "core/FloatCheck.h"
@@ -14,7 +15,7 @@
 namespace fitrex {
 namespace {
 
-constexpr double kZeroSubstitute = 1e-15;
+using catalogue::kZeroSubstitute;
 constexpr int kCurveSamples = 100; // intervals: 101 sample points
 
 struct FormulaTitle {
@@ -23,7 +24,7 @@ struct FormulaTitle {
 };
 
 // Entry k - 1 belongs to formula k; after each, the values its placeholders take.
-constexpr std::array<FormulaTitle, 21> kFormulaTitles{{
+constexpr std::array<FormulaTitle, catalogue::kFormulaCount> kFormulaTitles{{
     {"Y =%10.5f +%10.5f * X",
      "Y =%10.5f-%10.5f +%10.5f * X"}, // 1: A, B
     {"Y = 1/(%10.5f +%10.5f * X)",
@@ -135,14 +136,12 @@ std::string ComposeFormulaText(const TWorkspace& ws, int formula)
     std::vector<double> values;
     if (ws.ZApplied)
         values.push_back(ws.ZValue);
+    // Formula 5's title spells out A² and repeats B and A; the others show their coefficients.
+    const double coefficients[] = {A, B, C, D};
     if (formula == 5)
         values.insert(values.end(), {A, B, A * A, B, A});
-    else if (formula <= 11)
-        values.insert(values.end(), {A, B});
-    else if (formula <= 20)
-        values.insert(values.end(), {A, B, C});
     else
-        values.insert(values.end(), {A, B, C, D});
+        values.insert(values.end(), coefficients, coefficients + catalogue::FormulaOf(formula).CoefficientCount());
     const FormulaTitle& title = kFormulaTitles[formula - 1];
     return FillTemplate(ws.ZApplied ? title.zForm : title.plain, values, DecimalSeparatorOf(ws));
 }

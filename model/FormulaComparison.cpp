@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/FormulaCatalogue.h"
-#include "model/FormulaModel.h"
 #include "model/StudentQuantile.h"
 
 namespace fitrex {
@@ -18,27 +17,9 @@ using VectorLD = Eigen::Matrix<LD, Eigen::Dynamic, 1>;
 
 using namespace catalogue;
 
-// The formulas whose transforms or fitted values divide by x or take its logarithm, and those
-// that do so with y: a zero there became 1e-15, and 1/1e-15 or ln 1e-15 can break the fit.
-bool BreaksOnZeroX(int k)
-{
-    return k == 3 || k == 4 || k == 5 || k == 7 || k == 8 || k == 11 || k == 16 || (k >= 18 && k <= 20);
-}
-bool BreaksOnZeroY(int k)
-{
-    const YKind y = kShapes[k].y;
-    return y == kInvY || y == kLnY || y == kLgY || y == kXOverY;
-}
-
 std::string InRow(std::string_view what, int row) { return std::string(what) + " в строке " + std::to_string(row); }
 
-const char* const kXConstant = "X' постоянен";
-const char* const kYConstant = "Y' постоянен";
-const char* const kSingular = "система вырождена";
 const char* const kOverflow = "переполнение";
-const char* const kConstantY = "y постоянен";
-const char* const kWorseThanMean = "G ≥ стандарта Y";
-const char* const kDivisionByZero = "деление на ноль";
 
 int DistinctCount(std::span<const double> v, int enough)
 {
@@ -57,26 +38,13 @@ bool AllFinite(std::span<const double> v)
     return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
 }
 
-// ŷ of formula k as the engine defines its fitted values: the model equation, except that
-// formulas 14 and 15 take 1e15 and x/1e-15 where A + B x + C x² is exactly 0.
-LD FittedValue(int k, LD x, const std::array<LD, 4>& c)
-{
-    if (k == 14 || k == 15) {
-        const LD q = c[0] + c[1] * x + c[2] * x * x;
-        if (q == 0)
-            return k == 14 ? 1e15L : x / 1e-15L;
-    }
-    return FormulaModel<LD>(k, x, c);
-}
+// ŷ of formula k as the engine defines its fitted values (FormulaCatalogue.h), from A..D.
+LD FittedValue(int k, LD x, const std::array<LD, 4>& c) { return FittedFromReported<LD>(k, x, c); }
 
 // The same from the formula's fitted form, which keeps the digits A..D lose.
 LD FittedValue(int k, double x, const FittedForm& form)
 {
-    if (k == 14 || k == 15) {
-        if (FormLinearised(form, LinearisedX(kShapes[k].x, x)) == 0)
-            return k == 14 ? 1e15L : x / 1e-15L;
-    }
-    return FormModelValue(k, form, x);
+    return FittedFromLinearised<LD>(k, FormLinearised(form, LinearisedX(FormulaOf(k).x, x)), x);
 }
 
 std::array<LD, 4> Extended(const TFormulaCoefficients& c) { return {c.A, c.B, c.C, c.D}; }
@@ -97,59 +65,30 @@ LD CentredSquares(std::span<const double> v)
 // The least-squares fit in the transformed space, done afresh in extended precision on a
 // centred and scaled basis (X' far from 0 keeps its digits): the solution a, b, c, d in powers
 // of X' and the covariance factor (ΦᵀΦ)⁻¹ carried to those coefficients; SSE' and the degrees
-// of freedom give the variance. `failure` names the first of the engine's checks that fails.
+// of freedom give the variance. Empty where the data leave it undetermined (the engine has then
+// excluded the formula and said why).
 struct LinearisedFit {
-    std::string failure;
     std::array<double, 4> coef{};
     MatrixLD covarianceFactor; // p x p, multiply by SSE'/(n - p)
     LD sse = 0;
     int dof = 0;
 };
 
-LinearisedFit FitLinearised(int k, std::span<const double> x, std::span<const double> y)
+std::optional<LinearisedFit> FitLinearised(int k, std::span<const double> x, std::span<const double> y)
 {
     LinearisedFit fit;
     const int n = static_cast<int>(x.size());
-    const int p = CoefficientCount(k);
-    const FormulaShape shape = kShapes[k];
-
-    // The linearisation's domain, point by point in index order.
-    for (int i = 0; i < n; ++i) {
-        if ((shape.x == kLnX || shape.x == kLgX) && !(x[i] > 0)) {
-            fit.failure = InRow("x ≤ 0", i + 1);
-            return fit;
-        }
-        if (shape.x == kExpNegX && x[i] > kExpLimit) {
-            fit.failure = InRow("x > 709", i + 1);
-            return fit;
-        }
-        if ((shape.y == kLnY || shape.y == kLgY) && !(y[i] > 0)) {
-            fit.failure = InRow("y ≤ 0", i + 1);
-            return fit;
-        }
-    }
+    const FormulaRow& row = FormulaOf(k);
+    const int p = row.CoefficientCount();
     std::vector<double> u(static_cast<std::size_t>(n)), v(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        u[static_cast<std::size_t>(i)] = LinearisedX(shape.x, x[i]);
-        v[static_cast<std::size_t>(i)] = LinearisedY(shape.y, x[i], y[i]);
+        if (!InDomain(DomainOf(row.x), x[i]) || !InDomain(DomainOf(row.y), y[i]))
+            return std::nullopt;
+        u[static_cast<std::size_t>(i)] = LinearisedX(row.x, x[i]);
+        v[static_cast<std::size_t>(i)] = LinearisedY(row.y, x[i], y[i]);
     }
-    if (!AllFinite(u) || !AllFinite(v)) {
-        fit.failure = kOverflow;
-        return fit;
-    }
-    const int distinct = DistinctCount(u, p);
-    if (distinct < 2) {
-        fit.failure = kXConstant;
-        return fit;
-    }
-    if (p == 2 && DistinctCount(v, 2) < 2) {
-        fit.failure = kYConstant;
-        return fit;
-    }
-    if (distinct < p) {
-        fit.failure = kSingular;
-        return fit;
-    }
+    if (!AllFinite(u) || !AllFinite(v) || DistinctCount(u, p) < p || (p == 2 && DistinctCount(v, 2) < 2))
+        return std::nullopt;
 
     // Basis ((X' - centre)/half-range)^j, j = 0..p-1.
     LD centre = 0;
@@ -171,10 +110,8 @@ LinearisedFit FitLinearised(int k, std::span<const double> x, std::span<const do
         target(i) = v[static_cast<std::size_t>(i)];
     }
     const Eigen::ColPivHouseholderQR<MatrixLD> qr(basis);
-    if (qr.rank() < p) {
-        fit.failure = kSingular;
-        return fit;
-    }
+    if (qr.rank() < p)
+        return std::nullopt;
     const VectorLD alpha = qr.solve(target);
     fit.sse = (target - basis * alpha).squaredNorm();
     fit.dof = n - p;
@@ -201,63 +138,8 @@ LinearisedFit FitLinearised(int k, std::span<const double> x, std::span<const do
     for (int j = 0; j < p; ++j)
         fit.coef[static_cast<std::size_t>(j)] = static_cast<double>(powers(j));
     if (!AllFinite(fit.coef))
-        fit.failure = kOverflow;
+        return std::nullopt;
     return fit;
-}
-
-// The checks the engine makes once a formula is solved: the conditions of its fitted values,
-// the finiteness of SS and of exp(a), and for formulas 12-20 the correlation index's
-// condition. `c` is the solution in the transformed space (a, not exp(a), for 6-8).
-std::string SolvedFormulaFailure(int k, const std::array<double, 4>& c, std::span<const double> x,
-                                 std::span<const double> y)
-{
-    const int n = static_cast<int>(x.size());
-    const double a = c[0], b = c[1], cc = c[2];
-    if (k == 5 && a == 0)
-        return kDivisionByZero;
-    for (int i = 0; i < n; ++i) {
-        const double xi = x[i];
-        if (k == 13 && !(a + b * xi + cc * xi * xi > 0))
-            return InRow("расчетное y² ≤ 0", i + 1);
-        double e = 0;
-        bool exponential = true;
-        switch (k) {
-        case 6: e = b * xi; break;
-        case 7: e = b * std::log(xi); break;
-        case 8: e = b / xi; break;
-        case 17: e = static_cast<double>((a + b * xi + cc * xi * xi) * kLn10); break;
-        case 18: {
-            const double lg = std::log(xi) * kInvLn10;
-            e = static_cast<double>((a + b * lg + cc * lg * lg) * kLn10);
-            break;
-        }
-        default: exponential = false; break;
-        }
-        if (exponential && !(e <= kExpLimit))
-            return kOverflow;
-        if (k >= 6 && k <= 8 && !(a * std::exp(e) <= kExpLimit))
-            return kOverflow; // the engine's guard on the intercept times exp(...)
-    }
-    if (k >= 6 && k <= 8 && a > kExpLimit)
-        return kOverflow;
-    std::array<LD, 4> reported{c[0], c[1], c[2], c[3]};
-    if (k >= 6 && k <= 8)
-        reported[0] = std::exp(static_cast<LD>(a));
-    LD ss = 0;
-    for (int i = 0; i < n; ++i) {
-        const LD d = y[i] - FittedValue(k, x[i], reported);
-        ss += d * d;
-    }
-    if (!std::isfinite(static_cast<double>(ss)))
-        return kOverflow;
-    if (k >= 12 && k <= 20) {
-        if (DistinctCount(y, 2) < 2)
-            return kConstantY;
-        const LD variance = CentredSquares(y) / (n - 1);
-        if (ss / (n - 2) >= variance)
-            return kWorseThanMean;
-    }
-    return {};
 }
 
 // The key of the rank: the group (0 SSE = 0, 1 with an AICc, 2 without), then AICc, S, number.
@@ -280,7 +162,7 @@ struct RankKey {
 
 void AssignRanks(FormulaComparison& comparison)
 {
-    std::array<const YFigures*, 21> figures{};
+    std::array<const YFigures*, catalogue::kFormulaCount> figures{};
     for (const FormulaFigures& f : comparison.formulas)
         figures[static_cast<std::size_t>(f.formula - 1)] = f.Measured() ? &*f.inY : nullptr;
     const FormulaRanking ranking = RankFormulas(figures);
@@ -291,17 +173,18 @@ void AssignRanks(FormulaComparison& comparison)
     comparison.best = ranking.best;
 }
 
-void EstimateCoefficients(FormulaFigures& f, const LinearisedFit& fit)
+void EstimateCoefficients(FormulaFigures& f, const std::optional<LinearisedFit>& linearised)
 {
     const std::array<double, 4> values{f.coefficients.A, f.coefficients.B, f.coefficients.C, f.coefficients.D};
     for (int j = 0; j < 4; ++j)
         f.estimates[static_cast<std::size_t>(j)].value = values[static_cast<std::size_t>(j)];
-    if (!fit.failure.empty() || fit.dof < 1)
+    if (!linearised || linearised->dof < 1)
         return;
+    const LinearisedFit& fit = *linearised;
     const double t = StudentQuantile(0.975, fit.dof);
     f.studentT = t;
     const LD variance = fit.sse / fit.dof;
-    const bool logA = f.formula >= 6 && f.formula <= 8;
+    const bool logA = FormulaOf(f.formula).ReportsExpOfIntercept();
     for (int j = 0; j < f.coefficientCount; ++j) {
         CoefficientEstimate& e = f.estimates[static_cast<std::size_t>(j)];
         const double se = static_cast<double>(std::sqrt(variance * fit.covarianceFactor(j, j)));
@@ -327,12 +210,12 @@ void EstimateCoefficients(FormulaFigures& f, const LinearisedFit& fit)
 
 } // namespace
 
-FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures)
+FormulaRanking RankFormulas(const std::array<const YFigures*, catalogue::kFormulaCount>& figures)
 {
     FormulaRanking ranking;
     std::vector<RankKey> keys;
     std::optional<double> lowest;
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         const YFigures* m = figures[static_cast<std::size_t>(k - 1)];
         if (m == nullptr)
             continue;
@@ -369,7 +252,7 @@ template <class Fitted>
 std::optional<YFigures> Measure(int formula, std::span<const double> y, Fitted fitted)
 {
     const int n = static_cast<int>(y.size());
-    const int p = CoefficientCount(formula);
+    const int p = FormulaOf(formula).CoefficientCount();
     YFigures m;
     m.residuals.resize(static_cast<std::size_t>(n));
     LD sse = 0;
@@ -422,27 +305,27 @@ std::optional<YFigures> MeasureFitted(int formula, std::span<const double> y, st
     return Measure(formula, y, [&](int i) { return fitted[static_cast<std::size_t>(i)]; });
 }
 
-std::string ExclusionReason(int formula, std::span<const double> x, std::span<const double> y)
+std::string FailureText(const FitFailure& failure)
 {
-    const LinearisedFit fit = FitLinearised(formula, x, y);
-    std::string reason = fit.failure;
-    if (reason.empty())
-        reason = SolvedFormulaFailure(formula, fit.coef, x, y);
-    // The domain and the constancy of X', Y' or y are the data's own; any later failure of a
-    // formula that blew up a guarded zero is that zero's doing.
-    const bool dataOwn = reason.find(" ≤ 0 в строке") != std::string::npos || reason.find(" > 709") != std::string::npos
-                         || reason == kXConstant || reason == kYConstant || reason == kConstantY;
-    if (!dataOwn) {
-        if (BreaksOnZeroX(formula))
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (x[i] == kZeroSubstitute)
-                    return InRow("x = 0", static_cast<int>(i) + 1);
-        if (BreaksOnZeroY(formula))
-            for (std::size_t i = 0; i < y.size(); ++i)
-                if (y[i] == kZeroSubstitute)
-                    return InRow("y = 0", static_cast<int>(i) + 1);
+    const auto inRow = [&](std::string_view what) { return InRow(what, failure.row); };
+    switch (failure.cause) {
+    case FitCause::None: return {};
+    case FitCause::TooFewData: return "мало данных";
+    case FitCause::XNotPositive: return inRow("x ≤ 0");
+    case FitCause::XAboveExpLimit: return inRow("x > 709");
+    case FitCause::YNotPositive: return inRow("y ≤ 0");
+    case FitCause::XConstant: return "X' постоянен";
+    case FitCause::YConstant: return "Y' постоянен";
+    case FitCause::Singular: return "система вырождена";
+    case FitCause::FittedSquareNotPositive: return inRow("расчетное y² ≤ 0");
+    case FitCause::DivisionByZero: return "деление на ноль";
+    case FitCause::Overflow: return kOverflow;
+    case FitCause::ConstantY: return "y постоянен";
+    case FitCause::WorseThanMean: return "G ≥ стандарта Y";
+    case FitCause::ZeroX: return inRow("x = 0");
+    case FitCause::ZeroY: return inRow("y = 0");
     }
-    return reason;
+    return {};
 }
 
 FormulaComparison CompareFormulas(const TWorkspace& ws)
@@ -459,11 +342,11 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
         comparison.yUsed.push_back(y == 0 ? kZeroSubstitute : y);
     }
     const std::span<const double> x(comparison.xUsed), y(comparison.yUsed);
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         FormulaFigures& f = comparison.formulas[static_cast<std::size_t>(k - 1)];
         const auto slot = static_cast<std::size_t>(k);
         f.formula = k;
-        f.coefficientCount = CoefficientCount(k);
+        f.coefficientCount = FormulaOf(k).CoefficientCount();
         f.coefficients = {ws.CoefA[slot], ws.CoefB[slot], ws.CoefC[slot], ws.CoefD[slot]};
         f.r = ws.CorrR[slot];
         f.g = ws.ErrG[slot];
@@ -475,7 +358,7 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
             continue;
         }
         if (!f.fitted) {
-            f.excludedReason = ExclusionReason(k, x, y);
+            f.excludedReason = FailureText(ws.Failure[slot]);
             if (f.excludedReason.empty())
                 f.excludedReason = "исключена при расчете";
             continue;

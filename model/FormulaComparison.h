@@ -15,7 +15,7 @@
 //    transformed space where the engine's fit is least squares, with the exact Student quantile
 //    t(0.975, n - p).
 // An excluded formula (the engine left its A, B, C, D, r and G at 0) gets the reason in plain
-// Russian instead, found by replaying the engine's checks on the data in the engine's order.
+// Russian instead: the cause the engine recorded (TWorkspace::Failure) in words.
 //
 // AICc, the one convention of the program (window, copied table, batch tool):
 //     AICc = n ln(SSE/n) + 2k + 2k(k + 1)/(n - k - 1),   k = p + 1,
@@ -41,12 +41,8 @@
 namespace fitrex {
 
 // Whether the engine fits formula 1..21 with Y' = y, so that its linearised fit is already the
-// least-squares fit in y (formulas 1, 3, 4, 12, 19, 20, 21): a refinement in y changes nothing.
-constexpr bool LinearisedFitIsLeastSquaresInY(int formula)
-{
-    return formula == 1 || formula == 3 || formula == 4 || formula == 12 || formula == 19 || formula == 20
-           || formula == 21;
-}
+// least-squares fit in y: a refinement in y changes nothing.
+constexpr bool LinearisedFitIsLeastSquaresInY(int formula) { return catalogue::FormulaOf(formula).FitIsLeastSquaresInY(); }
 
 // The AICc of the convention above; empty where it is undefined.
 std::optional<double> CorrectedAic(int n, int coefficientCount, double sse);
@@ -104,7 +100,7 @@ struct FormulaComparison {
     int n = 0;
     std::vector<double> x, y;         // the data rows as the workspace holds them
     std::vector<double> xUsed, yUsed; // the same with the engine's zero guard
-    std::array<FormulaFigures, 21> formulas{};
+    std::array<FormulaFigures, catalogue::kFormulaCount> formulas{};
     int best = 0; // the formula ranked 1; 0 when none was measured
 
     const FormulaFigures& Of(int formula) const { return formulas[static_cast<std::size_t>(formula - 1)]; }
@@ -117,17 +113,16 @@ struct FormulaRanking {
     int best = 0; // the formula ranked 1; 0 when none was ranked
 };
 // `figures[k - 1]` the figures of formula k in y, null for a formula not ranked.
-FormulaRanking RankFormulas(const std::array<const YFigures*, 21>& figures);
+FormulaRanking RankFormulas(const std::array<const YFigures*, catalogue::kFormulaCount>& figures);
 
 // The comparison of the pair regression the workspace holds (ModelKind 1): data rows 1..Count,
 // the coefficients, r and G of formulas 1..21.
 FormulaComparison CompareFormulas(const TWorkspace& ws);
 
-// Why the engine excludes formula 1..21 on these data (zero-guarded), in plain Russian: the
-// first check of the engine's that fails, e.g. "x ≤ 0 в строке 4", "X' постоянен", "система
-// вырождена", "переполнение". A zero that the engine's guard turned into 1e-15 and that a
-// reciprocal or a logarithm of the formula then blew up is named as the cause ("y = 0 в строке
-// 2"). Empty when every check passes.
-std::string ExclusionReason(int formula, std::span<const double> x, std::span<const double> y);
+// Why the engine excluded a formula, in plain Russian: the first of its checks that failed, e.g.
+// "x ≤ 0 в строке 4", "X' постоянен", "система вырождена", "переполнение"; a zero that the
+// engine's guard turned into the zero substitute and that a reciprocal or a logarithm of the
+// formula then blew up is named as the cause ("y = 0 в строке 2"). Empty for FitCause::None.
+std::string FailureText(const FitFailure& failure);
 
 } // namespace fitrex

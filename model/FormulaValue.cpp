@@ -3,14 +3,19 @@
 #include <cmath>
 #include <string>
 
+#include "engine/FormulaCatalogue.h"
 #include "model/FloatOrder.h"
 #include "core/FloatCheck.h"
 
 namespace fitrex {
 namespace {
 
-constexpr double kZeroSubstitute = 1e-15;
+using catalogue::kExpLimit;
+using catalogue::kZeroSubstitute;
+
 constexpr double kFormula5ZeroA = 1e-11;
+// Where a guard moves x, it moves it to where the exponent is one below the limit.
+constexpr double kExpTarget = kExpLimit - 1;
 
 [[noreturn]] void ThrowNotAFormula(int formula)
 {
@@ -51,24 +56,24 @@ double GuardedArgument(int formula, double x, TFormulaCoefficients& coef)
             coef.A = kFormula5ZeroA;
         break;
     case 6:
-        if (B * x >= 709)
-            x = 708 / B;
+        if (B * x >= kExpLimit)
+            x = kExpTarget / B;
         break;
     case 7:
-        if (x > 0 && B * std::log(x) >= 709)
-            x = std::exp(708 / B);
+        if (x > 0 && B * std::log(x) >= kExpLimit)
+            x = std::exp(kExpTarget / B);
         if (x <= 0)
             x = kZeroSubstitute;
         break;
     case 8:
         if (x <= 0)
             x = kZeroSubstitute;
-        if (B / x >= 709)
-            x = B / 708;
+        if (B / x >= kExpLimit)
+            x = B / kExpTarget;
         break;
     case 9:
-        if (x >= 709)
-            x = 708;
+        if (x >= kExpLimit)
+            x = kExpTarget;
         break;
     default:
         break;
@@ -80,85 +85,15 @@ double GuardedArgument(int formula, double x, TFormulaCoefficients& coef)
 
 double FormulaValue(int formula, double x, const TFormulaCoefficients& coef)
 {
+    if (!IsFormulaNumber(formula))
+        ThrowNotAFormula(formula);
     const FloatCheck check;
     x = FloatOrdered(x);
     const double A = FloatOrdered(coef.A);
     const double B = FloatOrdered(coef.B);
     const double C = FloatOrdered(coef.C);
     const double D = FloatOrdered(coef.D);
-    const double ln10 = std::log(10.0);
-    double y = 0;
-    switch (formula) {
-    case 1:
-        y = A + B * x;
-        break;
-    case 2:
-        y = 1 / (A + B * x);
-        break;
-    case 3:
-        y = A + B * std::log(x);
-        break;
-    case 4:
-        y = A + B / x;
-        break;
-    case 5:
-        y = 1 / A - B / (A * A * (x + B / A));
-        break;
-    case 6:
-        y = A * std::exp(B * x);
-        break;
-    case 7:
-        y = A * std::exp(B * std::log(x));
-        break;
-    case 8:
-        y = A * std::exp(B / x);
-        break;
-    case 9:
-        y = 1 / (A + B * std::exp(-x));
-        break;
-    case 10:
-        y = x / (A + B * x);
-        break;
-    case 11:
-        y = x * (A + B * std::log(x));
-        break;
-    case 12:
-        y = A + B * x + C * x * x;
-        break;
-    case 13:
-        y = std::sqrt(A + B * x + C * x * x);
-        break;
-    case 14:
-        y = 1 / (A + B * x + C * x * x);
-        break;
-    case 15:
-        y = x / (A + B * x + C * x * x);
-        break;
-    case 16:
-        y = A / x + B + C * x;
-        break;
-    case 17:
-        y = std::exp(ln10 * (A + B * x + C * x * x));
-        break;
-    case 18: {
-        const double lnX = std::log(x);
-        y = std::exp(B * lnX + A * ln10 + C * lnX * lnX / ln10);
-        break;
-    }
-    case 19: {
-        const double lnX = std::log(x);
-        y = A + B * lnX / ln10 + C * lnX * lnX / ln10 / ln10;
-        break;
-    }
-    case 20:
-        y = A + B / x + C / x / x;
-        break;
-    case 21:
-        y = A + B * x + C * x * x + D * x * x * x;
-        break;
-    default:
-        ThrowNotAFormula(formula);
-    }
+    double y = catalogue::ModelValue<double>(formula, x, {A, B, C, D});
     y = FloatOrdered(y);
     check.Check();
     return y;

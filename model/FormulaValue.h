@@ -35,7 +35,7 @@ struct TFormulaPoint {
     double Y = 0;
 };
 
-inline bool IsFormulaNumber(int formula) { return formula >= 1 && formula <= 21; }
+inline bool IsFormulaNumber(int formula) { return formula >= 1 && formula <= catalogue::kFormulaCount; }
 
 // The guards of `formula` at x: returns the x to evaluate at; formula 5 may replace a zero
 // coef.A. A fault while testing a guard (e.g. B/x beyond the range) throws FloatingPointError;

@@ -5,7 +5,6 @@
 #include <limits>
 #include <type_traits>
 
-#include "model/FormulaModel.h"
 
 namespace fitrex {
 namespace {
@@ -39,42 +38,28 @@ LD PowerOfTwoAtLeast(LD v)
     return std::ldexp(1.0L, exponent);
 }
 
-bool IsExponential(int formula) { return formula >= 6 && formula <= 8; }
-
-// exp in the iterations' Double and in the long-double finish.
-inline double Exp(double v) { return std::exp(v); }
-inline LD Exp(LD v) { return std::exp(v); }
-
-// ŷ = g(x, Q) and dŷ/dQ for the catalogue's Y' kinds other than y itself.
+// ŷ = g(x, Q), the catalogue's back-transform of the Y' kind, and dŷ/dQ, written from that
+// value for each kind other than y itself.
 template <class T, YKind Kind>
 inline void BackTransform(T q, T x, T& value, T& derivative)
 {
-    if constexpr (Kind == kInvY) {
-        value = 1 / q;
-        derivative = -value * value;
-    } else if constexpr (Kind == kLnY) {
-        value = Exp(q);
-        derivative = value;
-    } else if constexpr (Kind == kLgY) {
-        const T ln10 = static_cast<T>(kLn10);
-        value = Exp(q * ln10);
-        derivative = value * ln10;
-    } else if constexpr (Kind == kXOverY) {
-        value = x / q;
-        derivative = -value / q;
-    } else if constexpr (Kind == kYOverX) {
-        value = x * q;
-        derivative = x;
-    } else if constexpr (Kind == kYSquared) {
-        value = std::sqrt(q); // NaN below 0
-        derivative = 1 / (2 * value);
-    } else if constexpr (Kind == kXTimesY) {
-        value = q / x;
-        derivative = 1 / x;
-    } else {
-        value = q;
+    value = catalogue::BackTransform<T>(Kind, q, x);
+    if constexpr (Kind == kInvY)
+        derivative = -value * value; // d(1/q) = -1/q²
+    else if constexpr (Kind == kLnY)
+        derivative = value; // d exp q
+    else if constexpr (Kind == kLgY)
+        derivative = value * static_cast<T>(kLn10); // d 10^q
+    else if constexpr (Kind == kXOverY)
+        derivative = -value / q; // d(x/q) = -x/q²
+    else if constexpr (Kind == kYOverX)
+        derivative = x; // d(x q)
+    else if constexpr (Kind == kYSquared)
+        derivative = 1 / (2 * value); // d sqrt q; the value is NaN below 0
+    else if constexpr (Kind == kXTimesY)
+        derivative = 1 / x; // d(q/x)
+    else
         derivative = 1;
-    }
 }
 
 template <class T>
@@ -89,7 +74,7 @@ inline T Horner(const Theta<T>& theta, int p, T t)
 } // namespace
 
 ModelInY::ModelInY(int formula, std::span<const double> x, std::span<const double> y)
-    : formula_(formula), n_(static_cast<int>(x.size())), p_(CoefficientCount(formula)), shape_(kShapes[formula]),
+    : formula_(formula), n_(static_cast<int>(x.size())), p_(FormulaOf(formula).CoefficientCount()), shape_(kShapes[formula]),
       x_(x), y_(y)
 {
     std::vector<double> xPrime(x.size()), yPrime(x.size());
@@ -202,7 +187,7 @@ std::optional<CurvePoint> CurveAt(int formula, const FittedForm& form, double x)
     if (!IsFormulaNumber(formula))
         return std::nullopt;
     const FormulaShape shape = kShapes[formula];
-    const int p = CoefficientCount(formula);
+    const int p = FormulaOf(formula).CoefficientCount();
     const LD t = (static_cast<LD>(LinearisedX(shape.x, x)) - form.XOrigin) / form.XScale;
     const LD q = FormLinearised(form, LinearisedX(shape.x, x));
     LD value = 0, derivative = 0;
@@ -335,7 +320,7 @@ std::optional<Theta<LD>> ModelInY::FromReported(const TFormulaCoefficients& c) c
     std::array<LD, kMaxCoefficients> raw{c.A, c.B, c.C, c.D};
     for (int j = p_; j < kMaxCoefficients; ++j)
         raw[j] = 0;
-    if (IsExponential(formula_)) {
+    if (FormulaOf(formula_).ReportsExpOfIntercept()) {
         if (!(c.A > 0))
             return std::nullopt;
         raw[0] = std::log(static_cast<LD>(c.A));
@@ -366,7 +351,7 @@ FittedForm ModelInY::ToForm(const Theta<LD>& theta) const
 TFormulaCoefficients ModelInY::Reported(const Theta<LD>& theta) const
 {
     std::array<LD, kMaxCoefficients> raw = FormRawPowers(ToForm(theta));
-    if (IsExponential(formula_))
+    if (FormulaOf(formula_).ReportsExpOfIntercept())
         raw[0] = std::exp(raw[0]);
     TFormulaCoefficients c;
     double* slots[kMaxCoefficients] = {&c.A, &c.B, &c.C, &c.D};
@@ -384,7 +369,7 @@ std::array<Theta<LD>, kMaxCoefficients> ModelInY::ReportedDerivatives(const Thet
         for (int j = k; j < p_; ++j)
             rows[k][j] =
                 kBinomial[j][k] * std::pow(-m, j - k) / std::pow(h, j);
-    if (IsExponential(formula_)) {
+    if (FormulaOf(formula_).ReportsExpOfIntercept()) {
         const LD a = std::exp(FormRawPowers(ToForm(theta))[0]);
         for (LD& d : rows[0])
             d *= a;
@@ -438,20 +423,9 @@ double ModelInY::SquaresOver(const Theta<double>& theta, std::span<const int> ro
     double sum = 0;
     for (int row : rows) {
         const double q = Horner(theta, p_, tDouble_[row]);
-        double residual = 0, derivative = 0;
-        switch (shape_.y) {
-        case kY: residual = q - yShiftDouble_[row]; break;
-        case kInvY: BackTransform<double, kInvY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kLnY: BackTransform<double, kLnY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kLgY: BackTransform<double, kLgY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kXOverY: BackTransform<double, kXOverY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kYOverX: BackTransform<double, kYOverX>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kYSquared: BackTransform<double, kYSquared>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kXTimesY: BackTransform<double, kXTimesY>(frame_.YOrigin + q, x_[row], residual, derivative); break;
-        case kYKinds: break;
-        }
-        if (shape_.y != kY)
-            residual -= y_[row];
+        // For y itself the difference from the shifted y, which keeps the digits of y ≈ 1e9.
+        const double residual = shape_.y == kY ? q - yShiftDouble_[row]
+                                               : catalogue::BackTransform<double>(shape_.y, frame_.YOrigin + q, x_[row]) - y_[row];
         sum += residual * residual;
     }
     return std::isfinite(sum) ? sum : std::numeric_limits<double>::infinity();

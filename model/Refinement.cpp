@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/NumberText.h"
-#include "model/FormulaModel.h"
+#include "engine/FormulaCatalogue.h"
 #include "model/LevenbergMarquardt.h"
 #include "model/ModelInY.h"
 #include "model/StudentQuantile.h"
@@ -608,7 +608,7 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
         return result;
     }
     const int n = static_cast<int>(x.size());
-    const int p = CoefficientCount(formula);
+    const int p = catalogue::FormulaOf(formula).CoefficientCount();
     if (n <= p) {
         Fail(result, RefinementFailure::TooFewPoints, "точек не больше, чем коэффициентов");
         return result;
@@ -835,8 +835,8 @@ std::optional<BandPoint> RefinedBandAt(const RefinementResult& refined, double x
 RefinedComparison RefineAll(const FormulaComparison& comparison, char sep)
 {
     RefinedComparison all;
-    std::array<const YFigures*, 21> figures{};
-    for (int k = 1; k <= 21; ++k) {
+    std::array<const YFigures*, catalogue::kFormulaCount> figures{};
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         RefinementResult& result = all.results[k - 1];
         result = RefineInY(comparison, k, sep);
         figures[k - 1] = result.converged ? &result.inY : nullptr;

@@ -145,7 +145,7 @@ std::optional<BandPoint> RefinedBandAt(const RefinementResult& refined, double x
 // "Уточнить все": every measured formula refined, and the ranking by the AICc of the refined
 // fits (a refinement that did not converge has no rank there).
 struct RefinedComparison {
-    std::array<RefinementResult, 21> results{};
+    std::array<RefinementResult, catalogue::kFormulaCount> results{};
     FormulaRanking ranking;
 
     const RefinementResult& Of(int formula) const { return results[static_cast<std::size_t>(formula - 1)]; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FormulaCatalogue.h"
 #include "model/ModelKinds.h"
 #include "model/Workspace.h"
 #include "core/FixedWidthText.h"
@@ -10,31 +11,52 @@
 
 namespace fitrex {
 
-const std::array<std::string_view, 21> FormulaLabels = {
-    "№1   y=A+B*x",
-    "№2   y=1/(A+B*x)",
-    "№3   y=A+B*ln(x)",
-    "№4   y=A+B/x",
-    "№5   y=1/A-B/[A^2*(x+B/A)]",
-    "№6   y=A*exp(B*x)",
-    "№7   y=A*exp[B*ln(x)]",
-    "№8   y=A*exp(B/x)",
-    "№9   y=1/[A+B*exp(-x)]",
-    "№10  y=x/(A+B*x)",
-    "№11  y=x*[A+B*ln(x)]",
-    "№12  y=A+B*x+C*x^2",
-    "№13  y^2=A+B*x+C*x^2",
-    "№14  y=1/(A+B*x+C*x^2)",
-    "№15  y=x/(A+B*x+C*x^2)",
-    "№16  y=A/x+B+C*x",
-    "№17  y=10^(A+B*x+C*x^2)",
-    // The label has always been shown without its closing bracket; the report derives its
-    // 27-character label from it, so it stays as it is.
-    "№18  y=10^[A+B*lg(x)+C*(lg(x))^2",
-    "№19  y=A+B*lg(x)+C*(lg(x))^2",
-    "№20  y=A+B/x+C/x^2",
-    "№21  y=A+B*x+C*x^2+D*x^3",
+namespace {
+
+// "№k" padded to five characters, then the formula's equation (FormulaCatalogue.h), composed
+// once at compile time so that FormulaLabels can hold views of it.
+constexpr std::size_t kLabelCapacity = 48;
+struct LabelTexts {
+    std::array<std::array<char, kLabelCapacity>, catalogue::kFormulaCount> text{};
+    std::array<std::size_t, catalogue::kFormulaCount> size{};
 };
+
+constexpr LabelTexts kLabelTexts = [] {
+    LabelTexts labels;
+    constexpr std::string_view numberSign = "№";
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
+        auto& text = labels.text[static_cast<std::size_t>(k - 1)];
+        std::size_t size = 0;
+        const auto put = [&](char c) { text[size++] = c; };
+        for (char c : numberSign)
+            put(c);
+        if (k >= 10)
+            put(static_cast<char>('0' + k / 10));
+        put(static_cast<char>('0' + k % 10));
+        while (size < numberSign.size() + 4)
+            put(' ');
+        for (char c : catalogue::FormulaOf(k).equation)
+            put(c);
+        labels.size[static_cast<std::size_t>(k - 1)] = size;
+    }
+    return labels;
+}();
+
+static_assert([] {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k)
+        if (catalogue::FormulaOf(k).equation.size() + 7 > kLabelCapacity)
+            return false;
+    return true;
+}(), "a formula's equation is too long for its label");
+
+} // namespace
+
+constinit const std::array<std::string_view, catalogue::kFormulaCount> FormulaLabels = [] {
+    std::array<std::string_view, catalogue::kFormulaCount> labels{};
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        labels[k] = std::string_view(kLabelTexts.text[k].data(), kLabelTexts.size[k]);
+    return labels;
+}();
 
 std::string_view ModelName(int modelKind)
 {
@@ -91,11 +113,11 @@ void FillRegression(const TWorkspace& ws, ResultsTable& t)
         {"Коэф. D", 150},         {"Среднее Х", 150},      {"Стандарт Х", 150},
         {"Среднее Y", 150},       {"Стандарт Y", 150},
     };
-    t.rowCount = 22;
-    t.cells.resize(22);
+    t.rowCount = catalogue::kFormulaCount + 1;
+    t.cells.resize(catalogue::kFormulaCount + 1);
     LayOut(t, columns, std::size(columns));
     // Every formula keeps its row, an excluded one included: its zeros tell the user it failed.
-    for (int k = 1; k <= 21; ++k) {
+    for (int k = 1; k <= catalogue::kFormulaCount; ++k) {
         auto& row = t.cells[static_cast<std::size_t>(k)];
         row[0] = FormulaLabels[static_cast<std::size_t>(k - 1)];
         row[1] = f.R(ws.CorrR[k]);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/FormulaCatalogue.h"
 #include "model/CellBlock.h"
 #include "model/Workspace.h"
 
@@ -17,7 +18,7 @@ namespace fitrex {
 inline constexpr int kResultsColumnCount = 11;
 
 // The first-column labels of the regression table: entry k - 1 labels formula k (1..21).
-extern const std::array<std::string_view, 21> FormulaLabels;
+extern const std::array<std::string_view, catalogue::kFormulaCount> FormulaLabels;
 
 // The name of a model as the model selector writes it; empty for a value outside 1..4.
 std::string_view ModelName(int modelKind);

@@ -221,9 +221,7 @@ long double Quotient(const Dyadic& p, const Dyadic& q)
     return std::ldexp(fp / fq, static_cast<int>(ep - eq));
 }
 
-namespace {
-
-Dyadic DeterminantExact(const std::vector<std::vector<Dyadic>>& m)
+Dyadic Determinant(const std::vector<std::vector<Dyadic>>& m)
 {
     const size_t k = m.size();
     if (k == 1)
@@ -238,20 +236,19 @@ Dyadic DeterminantExact(const std::vector<std::vector<Dyadic>>& m)
                     r.push_back(m[row][c]);
             minor.push_back(r);
         }
-        const Dyadic term = m[0][col] * DeterminantExact(minor);
+        const Dyadic term = m[0][col] * Determinant(minor);
         det = col % 2 == 0 ? det + term : det - term;
     }
     return det;
 }
-
-} // namespace
 
 LinearFit::LinearFit(const std::vector<std::vector<Dyadic>>& basis, const std::vector<double>& v)
     : basis_(basis), v_(v)
 {
     const size_t k = basis.size();
     const size_t n = v.size();
-    std::vector<std::vector<Dyadic>> normal(k, std::vector<Dyadic>(k));
+    normal_.assign(k, std::vector<Dyadic>(k));
+    std::vector<std::vector<Dyadic>>& normal = normal_;
     std::vector<Dyadic> rhs(k);
     for (size_t a = 0; a < k; ++a) {
         for (size_t b = a; b < k; ++b) {
@@ -265,13 +262,30 @@ LinearFit::LinearFit(const std::vector<std::vector<Dyadic>>& basis, const std::v
             t = t + basis[a][i] * Dyadic(v[i]);
         rhs[a] = t;
     }
-    determinant_ = DeterminantExact(normal);
+    determinant_ = Determinant(normal);
     for (size_t j = 0; j < k; ++j) {
         std::vector<std::vector<Dyadic>> replaced = normal;
         for (size_t a = 0; a < k; ++a)
             replaced[a][j] = rhs[a];
-        numerator_.push_back(DeterminantExact(replaced));
+        numerator_.push_back(Determinant(replaced));
     }
+}
+
+long double LinearFit::InverseNormalDiagonal(int j) const
+{
+    const size_t k = normal_.size(), skipped = static_cast<size_t>(j);
+    if (k == 1)
+        return Quotient(Dyadic::Integer(1), determinant_);
+    std::vector<std::vector<Dyadic>> minor;
+    for (size_t a = 0; a < k; ++a) {
+        if (a == skipped)
+            continue;
+        minor.emplace_back();
+        for (size_t b = 0; b < k; ++b)
+            if (b != skipped)
+                minor.back().push_back(normal_[a][b]);
+    }
+    return Quotient(Determinant(minor), determinant_);
 }
 
 Dyadic LinearFit::FittedNumerator(int i) const

@@ -37,6 +37,10 @@ private:
 // p / q rounded to long double (q != 0).
 long double Quotient(const Dyadic& p, const Dyadic& q);
 
+// The determinant of a square matrix of dyadic rationals, exactly (cofactor expansion: the
+// matrices here are at most 4 x 4).
+Dyadic Determinant(const std::vector<std::vector<Dyadic>>& m);
+
 // The exact least-squares fit of v by a combination of basis columns (basis[j][i] is basis
 // function j at point i): the coefficients are numerator[j] / determinant.
 class LinearFit {
@@ -51,12 +55,16 @@ public:
     int FittedSignAt(int i) const;
     // Sum over the points of (v - fitted)^2, exact and then rounded.
     long double ResidualSumOfSquares() const;
+    // Entry (j, j) of the inverse of the normal matrix ΦᵀΦ, exact and then rounded: times the
+    // residual variance, the squared standard error of coefficient j.
+    long double InverseNormalDiagonal(int j) const;
 
 private:
     Dyadic FittedNumerator(int i) const; // fitted value times the determinant
 
     std::vector<std::vector<Dyadic>> basis_;
     std::vector<double> v_;
+    std::vector<std::vector<Dyadic>> normal_; // ΦᵀΦ
     std::vector<Dyadic> numerator_;
     Dyadic determinant_;
 };

@@ -15,7 +15,7 @@ constexpr double kInvLn10 = 0.434294481903251827651128918916605082;
 bool NeedsPositiveX(int k) { return k == 3 || k == 7 || k == 11 || k == 18 || k == 19; }
 bool NeedsPositiveY(int k) { return (k >= 6 && k <= 8) || k == 17 || k == 18; }
 
-double XPrime(int k, double x)
+double LinearisedX(int k, double x)
 {
     switch (k) {
     case 3: case 7: case 11: return std::log(x);
@@ -42,6 +42,8 @@ double YPrime(int k, double x, double y)
 
 } // namespace
 
+double XPrime(int k, double x) { return LinearisedX(k, x); }
+
 PairFormula FitPairFormula(int k, const std::vector<double>& xs, const std::vector<double>& ys)
 {
     const size_t n = xs.size();
@@ -50,7 +52,7 @@ PairFormula FitPairFormula(int k, const std::vector<double>& xs, const std::vect
         const double x = xs[i], y = ys[i];
         if ((NeedsPositiveX(k) && x <= 0) || (NeedsPositiveY(k) && y <= 0) || (k == 9 && x > 709))
             return {};
-        u[i] = XPrime(k, x);
+        u[i] = LinearisedX(k, x);
         v[i] = YPrime(k, x, y);
         if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
             return {};

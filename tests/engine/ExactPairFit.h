@@ -18,4 +18,7 @@ struct PairFormula {
 
 PairFormula FitPairFormula(int formula, const std::vector<double>& x, const std::vector<double>& y);
 
+// X' of formula 1..21 at x, as the yardstick forms it.
+double XPrime(int formula, double x);
+
 } // namespace exact

@@ -1,6 +1,6 @@
 // TFitrexOll on data a real user has (x far from 0: years, Unix times, values near 1e8; y with
 // a large mean) against exact least squares: the linearised values are fitted in exact
-// rational arithmetic (ExactLeastSquares.h), and only the results are rounded.
+// rational arithmetic (ExactPairFit.h), and only the results are rounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,112 +12,13 @@
 
 #include "engine/Mathlib1.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ExactLeastSquares.h"
+#include "tests/engine/ExactPairFit.h"
 
 using namespace engine_test;
 
 namespace {
 
 using LD = long double;
-
-constexpr LD kLn10 = 2.302585092994045684017991454684364208L;
-
-// One formula fitted exactly: the reported A..D, R and G, or fits = false.
-struct ExactFormula {
-    bool fits = false;
-    LD A = 0, B = 0, C = 0, D = 0, R = 0, G = 0;
-};
-
-// The formula catalogue's linearisation, fit and fitted values, with the least squares done
-// exactly. xs and ys are the observations after the zero guard.
-ExactFormula FitExactly(int k, const std::vector<double>& xs, const std::vector<double>& ys)
-{
-    const size_t n = xs.size();
-    std::vector<double> u(n), v(n);
-    for (size_t i = 0; i < n; ++i) {
-        const LD x = xs[i], y = ys[i];
-        const bool xNeeded = k == 3 || k == 7 || k == 11 || k == 18 || k == 19;
-        const bool yNeeded = (k >= 6 && k <= 8) || k == 17 || k == 18;
-        if ((xNeeded && x <= 0) || (yNeeded && y <= 0) || (k == 9 && x > 709))
-            return {};
-        LD xl = x, yl = y;
-        switch (k) {
-        case 3: case 7: case 11: xl = std::log(x); break;
-        case 18: case 19: xl = std::log10(x); break;
-        case 4: case 5: case 8: case 20: xl = 1 / x; break;
-        case 9: xl = std::exp(-x); break;
-        }
-        switch (k) {
-        case 2: case 5: case 9: case 14: yl = 1 / y; break;
-        case 6: case 7: case 8: yl = std::log(y); break;
-        case 17: case 18: yl = std::log10(y); break;
-        case 10: case 15: yl = x / y; break;
-        case 11: yl = y / x; break;
-        case 13: yl = y * y; break;
-        case 16: yl = x * y; break;
-        }
-        u[i] = static_cast<double>(xl);
-        v[i] = static_cast<double>(yl);
-    }
-    const int degree = k <= 11 ? 1 : k <= 20 ? 2 : 3;
-    const exact::LinearFit fit(exact::PolynomialBasis(u, degree), v);
-    if (!fit.Determined())
-        return {};
-    ExactFormula r;
-    const LD a = fit.Coefficient(0), b = fit.Coefficient(1);
-    if (k >= 6 && k <= 8 && a > 709)
-        return {}; // A = exp(a) would overflow
-    r.A = k >= 6 && k <= 8 ? std::exp(a) : a;
-    r.B = b;
-    r.C = degree >= 2 ? fit.Coefficient(2) : 0;
-    r.D = degree == 3 ? fit.Coefficient(3) : 0;
-    LD ss = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const int point = static_cast<int>(i);
-        const LD x = xs[i], q = fit.FittedAt(point);
-        LD f = q;
-        switch (k) {
-        case 2: case 5: case 9: case 14: f = 1 / q; break;
-        case 6: case 7: case 8: {
-            const LD e = q - a; // b x, b ln x, b / x
-            if (e > 709 || a * std::exp(e) > 709)
-                return {};
-            f = std::exp(q);
-            break;
-        }
-        case 10: case 15: f = x / q; break;
-        case 11: f = x * q; break;
-        case 13:
-            if (fit.FittedSignAt(point) <= 0)
-                return {};
-            f = std::sqrt(q);
-            break;
-        case 16: f = q / x; break;
-        case 17: case 18:
-            if (q * kLn10 > 709)
-                return {};
-            f = std::exp(q * kLn10);
-            break;
-        }
-        ss += (ys[i] - f) * (ys[i] - f);
-    }
-    // Where the fitted value is Y' itself, the exact residual sum of squares.
-    if (k == 1 || k == 3 || k == 4 || k == 12 || k == 19 || k == 20 || k == 21)
-        ss = fit.ResidualSumOfSquares();
-    r.G = std::sqrt(ss / (n - 2));
-    if (k <= 11) {
-        r.R = exact::Correlation(u, v);
-    } else {
-        const LD s2 = ss / (n - 2), variance = exact::Variance(ys);
-        if (variance == 0 || s2 >= variance) {
-            if (k <= 20)
-                return {};
-        } else
-            r.R = std::sqrt(1 - s2 / variance);
-    }
-    r.fits = true;
-    return r;
-}
 
 // A deterministic wobble in [-0.5, 0.5).
 double Wobble(int i)
@@ -165,13 +66,13 @@ TEST_P(FarFromZero, AgreesWithExactLeastSquares)
         EXPECT_TRUE(f->Valid[k]) << "formula " << k << " should fit";
     for (int k = 1; k <= d.lastCompared; ++k) {
         SCOPED_TRACE("formula " + std::to_string(k));
-        const ExactFormula e = FitExactly(k, xs, ys);
+        const exact::PairFormula e = exact::FitPairFormula(k, xs, ys);
         ASSERT_EQ(f->Valid[k], e.fits);
         if (!e.fits)
             continue;
         LD meanX = 0; // mean |X'| of a line, the scale of b mean X'
         for (double x : xs)
-            meanX += std::fabs(k == 3 || k == 7 || k == 11 ? std::log(x) : k == 4 || k == 5 || k == 8 ? 1 / x : k == 9 ? std::exp(-x) : x);
+            meanX += std::fabs(exact::XPrime(k, x));
         meanX /= d.n;
         const LD coefScale = std::max({std::fabs(e.A), std::fabs(e.B), std::fabs(e.C), std::fabs(e.D)});
         const LD lineScaleA = k >= 6 && k <= 8 ? std::fabs(e.A) : std::max(std::fabs(e.A), std::fabs(e.B) * meanX);

@@ -108,57 +108,20 @@ void ExpectFigures(const FormulaFigures& f, const std::vector<double>& y, const 
     }
 }
 
-// The exact determinant of a small matrix of dyadic rationals (cofactor expansion).
-exact::Dyadic Determinant(const std::vector<std::vector<exact::Dyadic>>& m)
-{
-    const std::size_t size = m.size();
-    if (size == 1)
-        return m[0][0];
-    exact::Dyadic sum = exact::Dyadic::Integer(0);
-    for (std::size_t c = 0; c < size; ++c) {
-        std::vector<std::vector<exact::Dyadic>> minor;
-        for (std::size_t r = 1; r < size; ++r) {
-            minor.emplace_back();
-            for (std::size_t cc = 0; cc < size; ++cc)
-                if (cc != c)
-                    minor.back().push_back(m[r][cc]);
-        }
-        const exact::Dyadic term = m[0][c] * Determinant(minor);
-        sum = c % 2 == 0 ? sum + term : sum - term;
-    }
-    return sum;
-}
-
 // The polynomial of `degree` in x fitted to y exactly, with the exact standard errors
 // s² (ΦᵀΦ)⁻¹_jj = s² minor_jj / det and the intervals with t.
 Reference ExactPolynomial(const std::vector<double>& x, const std::vector<double>& y, int degree, double t)
 {
-    const auto basis = exact::PolynomialBasis(x, degree);
-    const exact::LinearFit fit(basis, y);
+    const exact::LinearFit fit(exact::PolynomialBasis(x, degree), y);
     const int p = degree + 1, n = static_cast<int>(x.size());
     Reference ref;
     ref.p = p;
     for (int i = 0; i < n; ++i)
         ref.fitted.push_back(fit.FittedAt(i));
-    std::vector<std::vector<exact::Dyadic>> normal(p, std::vector<exact::Dyadic>(p, exact::Dyadic::Integer(0)));
-    for (int a = 0; a < p; ++a)
-        for (int b = 0; b < p; ++b)
-            for (int i = 0; i < n; ++i)
-                normal[a][b] = normal[a][b] + basis[a][i] * basis[b][i];
-    const exact::Dyadic det = Determinant(normal);
     const LD variance = fit.ResidualSumOfSquares() / (n - p);
     for (int j = 0; j < p; ++j) {
-        std::vector<std::vector<exact::Dyadic>> minor;
-        for (int a = 0; a < p; ++a) {
-            if (a == j)
-                continue;
-            minor.emplace_back();
-            for (int b = 0; b < p; ++b)
-                if (b != j)
-                    minor.back().push_back(normal[a][b]);
-        }
         ref.coef[j] = fit.Coefficient(j);
-        ref.se[j] = std::sqrt(variance * exact::Quotient(Determinant(minor), det));
+        ref.se[j] = std::sqrt(variance * fit.InverseNormalDiagonal(j));
         ref.lower[j] = ref.coef[j] - t * ref.se[j];
         ref.upper[j] = ref.coef[j] + t * ref.se[j];
     }

@@ -220,10 +220,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& arguments)
             SetOnce(size, reader.Value(option, attached), option);
         } else if (option == "--model") {
             const std::string value = reader.Value(option, attached);
-            const std::optional<int> model = WholeNumber(value, 1, 4);
-            if (!model)
+            const std::optional<int> number = WholeNumber(value, 1, 4);
+            if (!number)
                 throw UsageError("--model: '" + value + "' is no model number from 1 to 4");
-            SetOnce(options.tableModel, *model, option);
+            SetOnce(options.tableModel, ModelOfNumber(*number), option);
         } else if (option == "--plot") {
             const std::string value = reader.Value(option, attached);
             const std::optional<int> formula = WholeNumber(value, 1, 21);

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/ModelKinds.h"
+
 namespace fitrex {
 
 // A command line that cannot be followed; the text says why (English, one line).
@@ -37,7 +39,7 @@ inline constexpr int kMaxImageSide = 10000;
 struct BatchOptions {
     bool help = false;
     std::string dataFile;
-    std::optional<int> tableModel;         // --model N: 1..4, DATAFILE is a table (model/CsvTable.h)
+    std::optional<fitrex::Model> tableModel; // --model N: DATAFILE is a table (model/CsvTable.h)
     bool json = false;                     // --json
     bool compare = false;                  // --compare: the comparison of the formulas as text
     std::optional<int> refineFormula;      // --refine N: 1..21, with --json or --compare

@@ -87,7 +87,7 @@ bool WritePicture(TWorkspace& ws, const ResultsTable& table, const BatchOptions&
 {
     // The regression table's row k is formula k; the autocorrelation plot draws every lag
     // and asks only that the table's first row (lag 0) holds a result.
-    const int row = ws.ModelKind == 1 ? *options.plotFormula : 1;
+    const int row = ws.ModelKind == Model::PairRegression ? *options.plotFormula : 1;
     if (!RequestPlot(ws, table, row, options.showBounds)) {
         messages.ShowMessage(MessageKind::Information, kNoResultMessage, MessageButton::Cancel);
         return false;
@@ -129,7 +129,7 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     SetDecimalSeparator(*ws, options.decimalSeparator.value_or(locale.decimalSeparator));
     CellStore cells;
 
-    RunControls controls;
+    DataEntryControls controls;
     try {
         if (options.tableModel) {
             controls = ApplyCsvTable(ReadCsvTable(options.dataFile, *options.tableModel), *ws, cells);
@@ -144,10 +144,10 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
         messages.ShowError(e.what());
         return kBatchStopped;
     }
-    if (options.plotFormula && ws->ModelKind != 1 && ws->ModelKind != 4)
+    if (options.plotFormula && ws->ModelKind != Model::PairRegression && ws->ModelKind != Model::Autocorrelation)
         throw UsageError("--plot: the model \"" + std::string(ModelName(ws->ModelKind)) + "\" has no plot");
     for (const auto& [asked, option] : {std::pair{options.compare, "--compare"}, std::pair{options.Refines(), "--refine"}})
-        if (asked && ws->ModelKind != 1)
+        if (asked && ws->ModelKind != Model::PairRegression)
             throw UsageError(std::string(option) + ": the model \"" + std::string(ModelName(ws->ModelKind))
                              + "\" has no formulas to compare");
 
@@ -175,7 +175,7 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     std::optional<RefinementResult> refined;
     std::optional<RefinedComparison> all;
     Refinements refinements{};
-    if (ws->ModelKind == 1 && (options.json || options.compare)) {
+    if (ws->ModelKind == Model::PairRegression && (options.json || options.compare)) {
         comparison = CompareFormulas(*ws);
         if (options.refineFormula) {
             std::optional<TFormulaCoefficients> given;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/ModelKinds.h"
 #include "model/ResultsTable.h"
 
 namespace fitrex {
@@ -129,16 +130,16 @@ JsonValue ResultsJson(const TWorkspace& ws, const std::vector<std::string>& mess
                       const FormulaComparison* comparison, const Refinements& refined)
 {
     JsonValue doc = JsonValue::Object();
-    doc.Set("model", ws.ModelKind)
+    doc.Set("model", ModelNumber(ws.ModelKind))
         .Set("modelName", ModelName(ws.ModelKind))
         .Set("arrayName", ws.ArrayName)
         .Set("count", ws.Count)
         .Set("messages", JsonValue::StringArray(messages));
     switch (ws.ModelKind) {
-    case 1: AddRegression(doc, ws, comparison, refined); break;
-    case 2: AddPlane(doc, ws, false); break;
-    case 3: AddPlane(doc, ws, true); break;
-    case 4: AddAutocorrelation(doc, ws); break;
+    case Model::PairRegression: AddRegression(doc, ws, comparison, refined); break;
+    case Model::MultipleX1X2: AddPlane(doc, ws, false); break;
+    case Model::MultipleX1X2X3: AddPlane(doc, ws, true); break;
+    case Model::Autocorrelation: AddAutocorrelation(doc, ws); break;
     default: break;
     }
     return doc;

@@ -37,8 +37,8 @@ namespace fitrex {
 // The refinements of formulas 1..21 the document carries (null: none for that formula).
 using Refinements = std::array<const RefinementResult*, 21>;
 
-// The whole document for ws.ModelKind, "messages" holding `messages`. A model kind outside
-// 1..4 gets the head alone. For the regression model, `comparison` (when given) adds each
+// The whole document for ws.ModelKind ("model" its number ModelNumber), "messages" holding
+// `messages`. Model::None gets the head alone. For the regression model, `comparison` (when given) adds each
 // formula's "comparison" and `refined` the "refined" of the formulas it holds.
 JsonValue ResultsJson(const TWorkspace& ws, const std::vector<std::string>& messages,
                       const FormulaComparison* comparison = nullptr, const Refinements& refined = {});

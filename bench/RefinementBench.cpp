@@ -43,7 +43,7 @@ const FormulaComparison& TypicalComparison()
 {
     static const FormulaComparison comparison = [] {
         static TWorkspace ws;
-        ws.ModelKind = 1;
+        ws.ModelKind = Model::PairRegression;
         ws.Count = 1000;
         for (int i = 1; i <= ws.Count; ++i) {
             const double x = 1 + 9.0 * i / ws.Count;

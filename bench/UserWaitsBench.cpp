@@ -100,19 +100,19 @@ double Noise(int i)
 }
 
 // Typical data of each model, every formula or lag with a result: rows[r - 1] holds Y, X1, ...
-std::vector<std::vector<double>> TypicalRows(int modelKind, int count)
+std::vector<std::vector<double>> TypicalRows(Model model, int count)
 {
     std::vector<std::vector<double>> rows;
     for (int i = 1; i <= count; ++i) {
         const double x1 = 1 + 9.0 * i / count;
-        switch (modelKind) {
-        case 1: rows.push_back({2 + 3 * std::log(x1) + 0.3 * x1 + 0.2 * Noise(i), x1}); break;
-        case 2: {
+        switch (model) {
+        case Model::PairRegression: rows.push_back({2 + 3 * std::log(x1) + 0.3 * x1 + 0.2 * Noise(i), x1}); break;
+        case Model::MultipleX1X2: {
             const double x2 = std::sqrt(i + 1.0);
             rows.push_back({1 + 2 * x1 - x2 + Noise(i), x1, x2});
             break;
         }
-        case 3: {
+        case Model::MultipleX1X2X3: {
             const double a = i % 17, b = std::sqrt(i + 1.0), c = (i * 7919) % 101;
             rows.push_back({1 + 2 * a - b + 0.5 * c + Noise(i), a, b, c});
             break;
@@ -134,13 +134,13 @@ void PutRowsIntoTable(CellStore& cells, const std::vector<std::vector<double>>& 
 // of `count` rows of the model typed in.
 class ShownProgram {
 public:
-    ShownProgram(int modelKind, int count) : windows_(ui, *ws, LocaleSettings{}, test::InstantClock())
+    ShownProgram(Model model, int count) : windows_(ui, *ws, LocaleSettings{}, test::InstantClock())
     {
         TForm1& form = windows_.MainWindow();
         form.show();
-        form.ComboBox1->setCurrentIndex(modelKind - 1);
+        form.ComboBox1->setCurrentIndex(ModelNumber(model) - 1);
         form.ApplyRowCount(count);
-        PutRowsIntoTable(form.StringGrid1->Store(), TypicalRows(modelKind, count), '.');
+        PutRowsIntoTable(form.StringGrid1->Store(), TypicalRows(model, count), '.');
         form.StringGrid1->Refresh();
     }
     TForm1& Form() { return windows_.MainWindow(); }
@@ -159,12 +159,12 @@ private:
 // out and fills the grid, and its first paint.
 void BM_RunAndResultsWindow(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     ShownProgram program(model, 1000);
     for (auto _ : state)
         program.Form().SpeedButton1->click();
     state.counters["result_rows"] = Form2->Table().DataRowCount();
-    state.SetLabel(std::string(ModelTexts[static_cast<std::size_t>(model - 1)]));
+    state.SetLabel(std::string(ModelName(model)));
 }
 BENCHMARK(BM_RunAndResultsWindow)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
@@ -219,12 +219,12 @@ BENCHMARK(BM_FirstRunAndResultsWindow)->DenseRange(1, 4)->Unit(benchmark::kMilli
 // The part of it without a window: the run and the results table as texts.
 void BM_RunAndResultsTexts(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     auto ws = std::make_unique<TWorkspace>();
     ws->ModelKind = model;
     CellStore cells;
     PutRowsIntoTable(cells, TypicalRows(model, 1000), '.');
-    const RunControls controls{"Массив_01", 1000, std::string(ModelTexts[static_cast<std::size_t>(model - 1)])};
+    const DataEntryControls controls{"Массив_01", 1000, std::string(ModelName(model))};
     BenchServices messages;
     for (auto _ : state) {
         CalculationRun(*ws, cells, controls, messages).Execute();
@@ -240,7 +240,7 @@ BENCHMARK(BM_RunAndResultsTexts)->DenseRange(1, 4)->Unit(benchmark::kMillisecond
 // paint.
 void BM_OpenComparison(benchmark::State& state)
 {
-    ShownProgram program(1, 1000);
+    ShownProgram program(Model::PairRegression, 1000);
     program.Form().SpeedButton1->click();
     for (auto _ : state)
         Form2->OpenFormulaComparison();
@@ -252,7 +252,7 @@ BENCHMARK(BM_OpenComparison)->Unit(benchmark::kMillisecond);
 // (y = 1/(A + Bx + Cx²)).
 void BM_RefineInY(benchmark::State& state)
 {
-    ShownProgram program(1, 1000);
+    ShownProgram program(Model::PairRegression, 1000);
     program.Form().SpeedButton1->click();
     Form2->OpenFormulaComparison();
     auto& window = dynamic_cast<FormulaComparisonWindow&>(*Form2->ComparisonWindow);
@@ -271,7 +271,7 @@ BENCHMARK(BM_RefineInY)->Arg(6)->Arg(14)->Unit(benchmark::kMillisecond);
 // plot.
 void BM_RefineAll(benchmark::State& state)
 {
-    ShownProgram program(1, 1000);
+    ShownProgram program(Model::PairRegression, 1000);
     program.Form().SpeedButton1->click();
     Form2->OpenFormulaComparison();
     auto& window = dynamic_cast<FormulaComparisonWindow&>(*Form2->ComparisonWindow);
@@ -287,16 +287,16 @@ BENCHMARK(BM_RefineAll)->Unit(benchmark::kMillisecond);
 // autocorrelation function).
 std::unique_ptr<TWorkspace> PlotWorkspace(int formula)
 {
-    const int model = formula == 0 ? 4 : 1;
+    const Model model = formula == 0 ? Model::Autocorrelation : Model::PairRegression;
     auto ws = std::make_unique<TWorkspace>();
     ws->ModelKind = model;
     CellStore cells;
     PutRowsIntoTable(cells, TypicalRows(model, 1000), '.');
     BenchServices messages;
-    CalculationRun(*ws, cells, {"Массив_01", 1000, std::string(ModelTexts[static_cast<std::size_t>(model - 1)])},
+    CalculationRun(*ws, cells, {"Массив_01", 1000, std::string(ModelName(model))},
                    messages)
         .Execute();
-    ws->FormulaNo = model == 1 ? formula : 1;
+    ws->FormulaNo = model == Model::PairRegression ? formula : 1;
     ws->ShowBounds = true;
     return ws;
 }
@@ -349,7 +349,7 @@ private:
 // the lines and the atomic save (written, flushed to the disk, renamed).
 void BM_SaveDataFile(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     ShownProgram program(model, 1000);
     const BenchFolder folder;
     program.ui.answer = folder.File("data.rtf");
@@ -389,7 +389,7 @@ BENCHMARK(BM_SavePicture)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // "Прочитать" of a 1000-row file into the data entry window: the reading and the table.
 void BM_ReadDataFile(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     ShownProgram program(model, 1000);
     const BenchFolder folder;
     program.ui.answer = folder.File("data.rtf");
@@ -404,7 +404,7 @@ BENCHMARK(BM_ReadDataFile)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 // into the data entry window, for the model selected: the reading and the table.
 void BM_ReadCsvTable(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     ShownProgram program(model, 1000);
     const BenchFolder folder;
     program.ui.answer = folder.File("table.csv");
@@ -418,7 +418,7 @@ BENCHMARK(BM_ReadCsvTable)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 // atomic save.
 void BM_SaveReport(benchmark::State& state)
 {
-    const int model = static_cast<int>(state.range(0));
+    const Model model = ModelOfNumber(static_cast<int>(state.range(0)));
     ShownProgram program(model, 1000);
     program.Form().SpeedButton1->click(); // the run and the results window's table
     const BenchFolder folder;
@@ -473,7 +473,7 @@ void BM_LongTextInTheErrorMessage(benchmark::State& state)
         std::fclose(out);
     } else {
         form.ApplyRowCount(9);
-        PutRowsIntoTable(form.StringGrid1->Store(), TypicalRows(1, 9), '.');
+        PutRowsIntoTable(form.StringGrid1->Store(), TypicalRows(Model::PairRegression, 9), '.');
         form.StringGrid1->SetCell(1, 5, std::string(500000, '9'));
         form.StringGrid1->Refresh();
     }
@@ -534,7 +534,7 @@ int FirstClickOnce(int argc, char** argv)
 {
     QApplication app(argc, argv);
     RestoreCNumericLocale();
-    ShownProgram program(std::atoi(argv[2]), 1000);
+    ShownProgram program(ModelOfNumber(std::atoi(argv[2])), 1000);
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     program.Form().SpeedButton1->click();

@@ -189,9 +189,10 @@ bool RunTool(const BatchOptions& options, const std::string& path, std::ostrings
     } catch (const UsageError&) {
         // Refused once the file is read: a plot of a plane, a comparison of any model but
         // the regression.
-        const int model = ReadDataFile(path).modelKind;
-        const bool planeOrAutocorrelation = model >= 2 && model <= 4;
-        FUZZ_REQUIRE((options.plotFormula && (model == 2 || model == 3)) ||
+        const Model model = ReadDataFile(path).modelKind;
+        const bool plane = model == Model::MultipleX1X2 || model == Model::MultipleX1X2X3;
+        const bool planeOrAutocorrelation = plane || model == Model::Autocorrelation;
+        FUZZ_REQUIRE((options.plotFormula && plane) ||
                          ((options.compare || options.Refines()) && planeOrAutocorrelation),
                      "a usage error for a command line that can be followed");
         FUZZ_REQUIRE(out.str().empty(), "a usage error after output");

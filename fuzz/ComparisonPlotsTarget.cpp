@@ -164,7 +164,7 @@ int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size)
     const int refined = 1 + in.Byte() % 21;
     auto ws = std::make_unique<TWorkspace>();
     SetDecimalSeparator(*ws, separator);
-    ws->ModelKind = 1;
+    ws->ModelKind = Model::PairRegression;
     ws->Count = n;
     for (int i = 1; i <= n; ++i) {
         ws->Y[i] = NextValue(in);
@@ -181,7 +181,7 @@ int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size)
         RequireSpecifiedErrorText(e);
         return 0;
     }
-    RequireSoundWorkspace(*ws, 1);
+    RequireSoundWorkspace(*ws, Model::PairRegression);
 
     const FormulaComparison comparison = CompareFormulas(*ws);
     CheckFigures(comparison);

@@ -18,6 +18,7 @@
 #include "model/CsvTable.h"
 #include "model/DataFile.h"
 #include "model/FileLineCheck.h"
+#include "model/ModelKinds.h"
 
 namespace fitrex::fuzz {
 namespace {
@@ -55,7 +56,7 @@ CellBlock AsTheDataTableWritesIt(const CellStore& cells, int rows, int columns)
     return block;
 }
 
-void CheckTable(const CsvTableRecord& record, int model)
+void CheckTable(const CsvTableRecord& record, Model model)
 {
     const int columns = DataColumnsOfModel(model);
     const int rows = record.RowCount();
@@ -70,8 +71,8 @@ void CheckTable(const CsvTableRecord& record, int model)
         SetDecimalSeparator(ws, separator);
         ws.ZApplied = true;
         CellStore cells;
-        const RunControls controls = ApplyCsvTable(record, ws, cells);
-        FUZZ_REQUIRE(ws.ModelKind == model && ws.Count == rows && !ws.ZApplied && controls.RowCount == rows,
+        const DataEntryControls controls = ApplyCsvTable(record, ws, cells);
+        FUZZ_REQUIRE(ws.ModelKind == model && ws.Count == rows && !ws.ZApplied && controls.rowCount == rows,
                      "the table applied does not give the workspace its model and rows");
         const CellBlock shown = CopyCells(cells, {1, 1, columns, rows});
         for (std::size_t r = 0; r < shown.size(); ++r)
@@ -89,7 +90,7 @@ void CheckTable(const CsvTableRecord& record, int model)
 int FuzzCsvTable(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (int model = 1; model <= 4; ++model) {
+    for (const Model model : AllModels) {
         const CsvTableRecord record = ParseCsvTable(bytes, model, kPath);
         FUZZ_REQUIRE(record.modelKind == model, "the table was read for another model");
         FUZZ_REQUIRE(record.arrayName == kArrayName && !FileLineProblem("", record.arrayName),

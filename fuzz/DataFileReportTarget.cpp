@@ -39,7 +39,8 @@ void SaveAndReadReport(RunOfFile& run)
 void SaveAndReadDataFile(RunOfFile& run, const std::string& zText)
 {
     const TWorkspace& ws = *run.ws;
-    const DataFileControls controls{run.controls.ModelText, run.controls.ArrayName, run.controls.RowCount, zText};
+    DataEntryControls controls = run.controls;
+    controls.zText = zText;
     if (!CheckDataFileTexts(controls, run.messages))
         return;
     const std::string path = ScratchPath("saved.rtf");

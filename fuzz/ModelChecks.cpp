@@ -67,7 +67,7 @@ void CheckedSink::ShowMessage(MessageKind kind, const std::string& text, Message
     texts.push_back(text);
 }
 
-void RequireSoundWorkspace(const TWorkspace& ws, int modelKind)
+void RequireSoundWorkspace(const TWorkspace& ws, Model modelKind)
 {
     RequireFinite(ws.CorrR, "CorrR");
     RequireFinite(ws.ErrG, "ErrG");
@@ -84,10 +84,10 @@ void RequireSoundWorkspace(const TWorkspace& ws, int modelKind)
 
     int used = 0;
     switch (modelKind) {
-    case 1: used = 21; break;
-    case 2:
-    case 3: used = 1; break;
-    case 4: used = std::clamp(ws.Count - 4, 0, MaxDataRows); break;
+    case Model::PairRegression: used = 21; break;
+    case Model::MultipleX1X2:
+    case Model::MultipleX1X2X3: used = 1; break;
+    case Model::Autocorrelation: used = std::clamp(ws.Count - 4, 0, MaxDataRows); break;
     default: break;
     }
     for (int k = 1; k <= used; ++k) {
@@ -100,8 +100,9 @@ void RequireNumericTable(const ResultsTable& table)
 {
     FUZZ_REQUIRE(static_cast<int>(table.cells.size()) == table.rowCount, "the table's rows and its row count differ");
     for (int row = 1; row < table.rowCount; ++row) {
-        const int firstNumber = table.modelKind == 1 ? 1 : 0;
-        if (table.modelKind == 1)
+        const bool regression = table.modelKind == Model::PairRegression;
+        const int firstNumber = regression ? 1 : 0;
+        if (regression)
             FUZZ_REQUIRE(table.Cell(0, row) == FormulaLabels[static_cast<std::size_t>(row - 1)], "a formula label changed");
         for (int col = firstNumber; col < kResultsColumnCount; ++col) {
             const std::string& text = table.Cell(col, row);
@@ -132,7 +133,7 @@ std::unique_ptr<RunOfFile> ReadAndRun(const std::string& path, char separator)
     auto run = std::make_unique<RunOfFile>();
     TWorkspace& ws = *run->ws;
     SetDecimalSeparator(ws, separator);
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     try {
         const DataFileRecord record = ReadDataFile(path);
         run->zText = record.zText;

@@ -30,7 +30,7 @@ public:
 
 // No element of the workspace is NaN or infinite; correlations lie within [-1, 1] (an ulp
 // or so beyond, from rounding) and errors are not negative, in the slots of `modelKind`.
-void RequireSoundWorkspace(const TWorkspace& ws, int modelKind);
+void RequireSoundWorkspace(const TWorkspace& ws, Model modelKind);
 
 // Every number of the table's data rows reads back (with the table's separator) as a finite
 // number; the labels of the regression rows are the catalogue's.
@@ -46,7 +46,7 @@ void RequireFiniteLines(const std::vector<std::string>& lines, const std::vector
 struct RunOfFile {
     std::unique_ptr<TWorkspace> ws = std::make_unique<TWorkspace>();
     CellStore cells;
-    RunControls controls;
+    DataEntryControls controls;
     std::string zText; // the Z line of the file, as the Z edit box shows it
     CheckedSink messages;
     bool read = false;        // the reading ended without an error

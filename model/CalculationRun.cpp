@@ -38,7 +38,7 @@ double FirstRowsSum(const WorkspaceDataArray& column)
 
 } // namespace
 
-CalculationRun::CalculationRun(TWorkspace& workspace, const CellStore& cells, RunControls controls,
+CalculationRun::CalculationRun(TWorkspace& workspace, const CellStore& cells, DataEntryControls controls,
                                MessageSink& messages)
     : ws_(workspace), cells_(cells), controls_(std::move(controls)), messages_(messages)
 {
@@ -53,44 +53,40 @@ bool CalculationRun::Execute()
     TableToArrays();
     // Stays so unless a model's run below says otherwise.
     outcome_ = RunOutcome::NoModel;
-    // Every matching text runs its model; the texts differ, so at most one does.
-    const std::string& text = controls_.ModelText;
-    if (text == ModelTexts[0])
-        RunPairRegression();
-    if (text == ModelTexts[1])
-        RunMultiple2();
-    if (text == ModelTexts[2])
-        RunMultiple3();
-    if (text == ModelTexts[3])
-        RunAutocorrelation();
+    // The run follows the selector's text (the table check above followed ModelKind).
+    switch (ModelOfText(controls_.modelText)) {
+    case Model::PairRegression: RunPairRegression(); break;
+    case Model::MultipleX1X2: RunMultiple2(); break;
+    case Model::MultipleX1X2X3: RunMultiple3(); break;
+    case Model::Autocorrelation: RunAutocorrelation(); break;
+    case Model::None: break;
+    }
     return true;
 }
 
-bool CalculationRun::CheckTable(int modelKind)
+bool CalculationRun::CheckTable(Model model)
 {
     emptyCell_.reset();
-    ws_.Count = controls_.RowCount;
-    if (controls_.ArrayName.empty()) {
+    ws_.Count = controls_.rowCount;
+    if (controls_.arrayName.empty()) {
         messages_.ShowMessage(MessageKind::Warning, "Задайте имя массива !", MessageButton::Ok);
         return false;
     }
     struct Column {
         int col;
-        int fromModel;
-        int toModel;
+        bool used;
         const char* message;
     };
-    static constexpr Column columns[] = {
-        {1, 1, 4, "Имеются не заполненные ячейки Y !"},
-        {2, 1, 3, "Имеются не заполненные ячейки X1 !"},
-        {3, 2, 3, "Имеются не заполненные ячейки X2 !"},
-        {4, 3, 3, "Имеются не заполненные ячейки X3 !"},
+    // The Y column is checked for every model; the X columns only for theirs.
+    const Column columns[] = {
+        {1, true, "Имеются не заполненные ячейки Y !"},
+        {2, UsesX1(model), "Имеются не заполненные ячейки X1 !"},
+        {3, UsesX2(model), "Имеются не заполненные ячейки X2 !"},
+        {4, UsesX3(model), "Имеются не заполненные ячейки X3 !"},
     };
     for (int row = 1; row <= ws_.Count; ++row) {
         for (const Column& c : columns) {
-            // The Y column is checked for every model kind; the X columns only for theirs.
-            const bool used = c.col == 1 || (modelKind >= c.fromModel && modelKind <= c.toModel);
-            if (used && cells_.Cell(c.col, row).empty()) {
+            if (c.used && cells_.Cell(c.col, row).empty()) {
                 emptyCell_ = CellAddress{c.col, row};
                 messages_.ShowMessage(MessageKind::Warning, c.message, MessageButton::Ok);
                 return false;
@@ -102,28 +98,28 @@ bool CalculationRun::CheckTable(int modelKind)
 
 void CalculationRun::TableToArrays()
 {
-    ws_.ArrayName = controls_.ArrayName;
-    const int kind = ws_.ModelKind;
+    ws_.ArrayName = controls_.arrayName;
+    const Model kind = ws_.ModelKind;
     const char separator = DecimalSeparatorOf(ws_);
     for (int i = 1; i <= ws_.Count; ++i) {
         // Each element is written as soon as its cell converts: a bad cell leaves the
         // elements before it overwritten.
         ws_.Y[i] = CellNumber(cells_, {1, i}, separator);
-        if (kind >= 1 && kind <= 3)
+        if (UsesX1(kind))
             ws_.X1[i] = CellNumber(cells_, {2, i}, separator);
-        if (kind == 2 || kind == 3)
+        if (UsesX2(kind))
             ws_.X2[i] = CellNumber(cells_, {3, i}, separator);
-        if (kind == 3)
+        if (UsesX3(kind))
             ws_.X3[i] = CellNumber(cells_, {4, i}, separator);
     }
 }
 
-bool CalculationRun::HasData(int modelKind)
+bool CalculationRun::HasData(Model model)
 {
     bool empty = FirstRowsSum(ws_.Y) == 0.0;
-    if (modelKind == 2 || modelKind == 3)
+    if (UsesX2(model))
         empty = empty || FirstRowsSum(ws_.X1) == 0.0 || FirstRowsSum(ws_.X2) == 0.0;
-    if (modelKind == 3)
+    if (UsesX3(model))
         empty = empty || FirstRowsSum(ws_.X3) == 0.0;
     if (empty)
         messages_.ShowMessage(MessageKind::Information, "Нет данных !", MessageButton::Cancel);
@@ -160,23 +156,23 @@ void CalculationRun::RunPairRegression()
     }
 }
 
-void CalculationRun::RunMultiple2() { RunMultiple(2); }
-void CalculationRun::RunMultiple3() { RunMultiple(3); }
+void CalculationRun::RunMultiple2() { RunMultiple(Model::MultipleX1X2); }
+void CalculationRun::RunMultiple3() { RunMultiple(Model::MultipleX1X2X3); }
 
-void CalculationRun::RunMultiple(int modelKind)
+void CalculationRun::RunMultiple(Model model)
 {
     outcome_ = RunOutcome::Stopped;
     if (!CheckTable(ws_.ModelKind))
         return;
     outcome_ = RunOutcome::NoData;
-    if (!HasData(modelKind))
+    if (!HasData(model))
         return;
     ScopedMessageSink engineMessages(messages_);
     EngineSlot<TFitrexBin> engine(ws_.BinEngine);
     for (int i = 1; i <= ws_.Count; ++i)
-        engine->PutPoint(i - 1, ws_.Y[i], ws_.X1[i], ws_.X2[i], modelKind == 3 ? ws_.X3[i] : 0.0);
+        engine->PutPoint(i - 1, ws_.Y[i], ws_.X1[i], ws_.X2[i], UsesX3(model) ? ws_.X3[i] : 0.0);
     // A failed model leaves its fields as far as it got; they are copied all the same.
-    const bool fitted = modelKind == 3 ? engine->CalcThree() : engine->CalcTwo();
+    const bool fitted = model == Model::MultipleX1X2X3 ? engine->CalcThree() : engine->CalcTwo();
     outcome_ = fitted ? RunOutcome::Completed : RunOutcome::EngineRefused;
     ws_.CorrR[1] = engine->MultiR;
     ws_.Form[1] = {}; // element 1 now holds the plane, which has no fitted form
@@ -184,7 +180,7 @@ void CalculationRun::RunMultiple(int modelKind)
     ws_.CoefA[1] = engine->CoefA;
     ws_.CoefB[1] = engine->CoefB1;
     ws_.CoefC[1] = engine->CoefB2;
-    if (modelKind == 3)
+    if (UsesX3(model))
         ws_.CoefD[1] = engine->CoefB3;
     ws_.ErrG[1] = engine->ErrG;
 }
@@ -195,7 +191,7 @@ void CalculationRun::RunAutocorrelation()
     if (!CheckTable(ws_.ModelKind))
         return;
     outcome_ = RunOutcome::NoData;
-    if (!HasData(4))
+    if (!HasData(Model::Autocorrelation))
         return;
     ScopedMessageSink engineMessages(messages_);
     EngineSlot<TAvtoFitrex> engine(ws_.AvtoEngine);

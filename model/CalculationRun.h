@@ -16,16 +16,11 @@
 
 #include "core/MessageSink.h"
 #include "model/CellStore.h"
+#include "model/DataEntryControls.h"
 #include "model/Workspace.h"
 
 namespace fitrex {
 
-// What the run reads from the data entry window's controls.
-struct RunControls {
-    std::string ArrayName; // the array-name edit box (UTF-8)
-    int RowCount = 3;      // the row-count spin box
-    std::string ModelText; // the model selector's text (UTF-8)
-};
 
 // How far the last Execute (or the last run of a model) got. The windows open the results in
 // every case past the table check; a caller without a results window tells from this whether
@@ -40,7 +35,8 @@ enum class RunOutcome {
 
 class CalculationRun {
 public:
-    CalculationRun(TWorkspace& workspace, const CellStore& cells, RunControls controls, MessageSink& messages);
+    // The run reads the array name, the row count and the model text of `controls`.
+    CalculationRun(TWorkspace& workspace, const CellStore& cells, DataEntryControls controls, MessageSink& messages);
 
     // The whole sequence. True when the results window is to be opened: the table check passed
     // and every cell converted, whatever the model did afterwards (also after "Нет данных !",
@@ -49,14 +45,14 @@ public:
 
     // Completeness check for a model kind: sets Count from the spin box, then the array name,
     // then row by row the cells Y, X1, X2, X3 the model uses. The first gap gets its warning.
-    bool CheckTable(int modelKind);
+    bool CheckTable(Model model);
     // The empty cell at which the last table check stopped; nothing when it passed or stopped
     // at the array name.
     std::optional<CellAddress> EmptyCell() const { return emptyCell_; }
     // ArrayName and, for rows 1..Count, the columns of the current ModelKind.
     void TableToArrays();
     // False (after the "Нет данных !" box) when a used column's elements 0..5 sum to 0.0.
-    bool HasData(int modelKind);
+    bool HasData(Model model);
 
     void RunPairRegression();
     void RunMultiple2();
@@ -66,11 +62,11 @@ public:
     RunOutcome Outcome() const { return outcome_; }
 
 private:
-    void RunMultiple(int modelKind);
+    void RunMultiple(Model model);
 
     TWorkspace& ws_;
     const CellStore& cells_;
-    RunControls controls_;
+    DataEntryControls controls_;
     MessageSink& messages_;
     RunOutcome outcome_ = RunOutcome::Stopped;
     std::optional<CellAddress> emptyCell_;

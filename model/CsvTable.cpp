@@ -196,7 +196,7 @@ bool SeparatesCells(std::string_view text, char separator, const std::string& pa
     return false;
 }
 
-char CellSeparatorOf(std::string_view text, int modelKind, const std::string& path)
+char CellSeparatorOf(std::string_view text, Model modelKind, const std::string& path)
 {
     for (const char separator : {'\t', ';'})
         if (SeparatesCells(text, separator, path))
@@ -212,7 +212,7 @@ bool IsNumber(const std::string& cell)
 
 bool IsHeading(const Record& record) { return std::none_of(record.cells.begin(), record.cells.end(), IsNumber); }
 
-std::string ColumnsOfModel(int modelKind)
+std::string ColumnsOfModel(Model modelKind)
 {
     static const char* const names[] = {"Y", "X1", "X2", "X3"};
     const int columns = DataColumnsOfModel(modelKind);
@@ -262,7 +262,7 @@ std::vector<Record> DataRecords(RecordReader& reader, long long& count)
     return rows;
 }
 
-CsvTableRecord RefusedTable(int modelKind, const std::string& path, std::string message)
+CsvTableRecord RefusedTable(Model modelKind, const std::string& path, std::string message)
 {
     CsvTableRecord table;
     table.modelKind = modelKind;
@@ -272,7 +272,7 @@ CsvTableRecord RefusedTable(int modelKind, const std::string& path, std::string 
     return table;
 }
 
-CsvTableRecord ParseTable(std::string_view bytes, int modelKind, const std::string& path)
+CsvTableRecord ParseTable(std::string_view bytes, Model modelKind, const std::string& path)
 {
     CsvTableRecord table;
     table.modelKind = modelKind;
@@ -329,13 +329,13 @@ bool IsTableFile(const std::string& path)
         TextFileReader file(path);
         for (int line = 1; line <= 3; ++line)
             file.SkipLine();
-        return ModelKindOfText(file.ReadLine()) == 0;
+        return ModelOfText(file.ReadLine()) == Model::None;
     } catch (const FileError&) {
         return false;
     }
 }
 
-CsvTableRecord ParseCsvTable(std::string_view bytes, int modelKind, const std::string& path)
+CsvTableRecord ParseCsvTable(std::string_view bytes, Model modelKind, const std::string& path)
 {
     try {
         return ParseTable(bytes, modelKind, path);
@@ -344,7 +344,7 @@ CsvTableRecord ParseCsvTable(std::string_view bytes, int modelKind, const std::s
     }
 }
 
-CsvTableRecord ReadCsvTable(const std::string& path, int modelKind)
+CsvTableRecord ReadCsvTable(const std::string& path, Model modelKind)
 {
     const std::optional<std::string> bytes = ReadSmallFile(path, kMaxTableFileBytes);
     if (!bytes)
@@ -373,7 +373,7 @@ void PutCsvRowsIntoCells(const CsvTableRecord& record, CellStore& cells, char de
     }
 }
 
-RunControls ApplyCsvTable(const CsvTableRecord& record, TWorkspace& ws, CellStore& cells)
+DataEntryControls ApplyCsvTable(const CsvTableRecord& record, TWorkspace& ws, CellStore& cells)
 {
     ThrowCsvTableStop(record);
     ws.ModelKind = record.modelKind;

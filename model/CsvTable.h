@@ -38,7 +38,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/CalculationRun.h"
+#include "model/DataEntryControls.h"
 #include "model/CellBlock.h"
 #include "model/CellStore.h"
 #include "model/Workspace.h"
@@ -61,7 +61,7 @@ enum class CsvTableStop {
 };
 
 struct CsvTableRecord {
-    int modelKind = 0;     // the model it was read for
+    Model modelKind = Model::None; // the model it was read for
     std::string arrayName; // from the file's name
     // The separator found: '\t', ';', ',' or 0 for none (one column).
     char cellSeparator = 0;
@@ -77,12 +77,12 @@ struct CsvTableRecord {
     int RowCount() const { return static_cast<int>(rows.size()); }
 };
 
-// Parses a file's bytes as a table of model `modelKind` (1..4); `path` names the file in the
+// Parses a file's bytes as a table of model `modelKind`; `path` names the file in the
 // messages and gives the array name.
-CsvTableRecord ParseCsvTable(std::string_view bytes, int modelKind, const std::string& path);
+CsvTableRecord ParseCsvTable(std::string_view bytes, Model modelKind, const std::string& path);
 
 // Reads and parses a file. A file that cannot be opened or read throws FileError.
-CsvTableRecord ReadCsvTable(const std::string& path, int modelKind);
+CsvTableRecord ReadCsvTable(const std::string& path, Model modelKind);
 
 // Throws a stopped record's error: FileError for a refusal, CellConversionError for a bad cell.
 void ThrowCsvTableStop(const CsvTableRecord& record);
@@ -95,6 +95,6 @@ void PutCsvRowsIntoCells(const CsvTableRecord& record, CellStore& cells, char de
 // its error and changes nothing; otherwise ModelKind becomes the record's, ZApplied false (the
 // array name changed), Count the row count, and the rows go into `cells` with the workspace's
 // decimal separator. Returns what the calculation run then reads from the controls.
-RunControls ApplyCsvTable(const CsvTableRecord& record, TWorkspace& ws, CellStore& cells);
+DataEntryControls ApplyCsvTable(const CsvTableRecord& record, TWorkspace& ws, CellStore& cells);
 
 } // namespace fitrex

@@ -150,11 +150,12 @@ std::string ComposeFormulaText(const TWorkspace& ws, int formula)
 
 void TCurvePlot::Draw(TWorkspace& ws, TPlotCanvas& surface)
 {
-    if (ws.ModelKind == 1 || ws.ModelKind == 4)
+    using fitrex::Model;
+    if (ws.ModelKind == Model::PairRegression || ws.ModelKind == Model::Autocorrelation)
         surface.SetDecimalSeparator(fitrex::DecimalSeparatorOf(ws));
-    if (ws.ModelKind == 1)
+    if (ws.ModelKind == Model::PairRegression)
         DrawRegression(ws, surface);
-    else if (ws.ModelKind == 4)
+    else if (ws.ModelKind == Model::Autocorrelation)
         DrawAutocorrelation(ws, surface);
 }
 

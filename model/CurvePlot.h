@@ -1,11 +1,11 @@
 #pragma once
 // The plot's drawing from the workspace (the plot window's FuncSee, without the window):
-//  - regression (ModelKind 1), formula k = FormulaNo: the range from the data range widened by
+//  - regression (ModelKind PairRegression), formula k = FormulaNo: the range from the data range widened by
 //    a twentieth on each side (unless ScaleEdited: then the surface keeps the range the
 //    settings dialog gave it), the background, the data points, the curve at 101 samples with
 //    the plot's guards (FormulaValue.h), optionally the Student band (P = 0.95), and the
 //    formula text above the data;
-//  - autocorrelation (ModelKind 4): the range exactly as stored, the zero line with "0,0", the
+//  - autocorrelation (ModelKind Autocorrelation): the range exactly as stored, the zero line with "0,0", the
 //    coefficient line from (0, 1) through (i, CorrR[i]), optionally the band +-ErrG[i] around
 //    the zero line;
 //  - the multiple-correlation models (2, 3): nothing; the surface keeps what it shows.

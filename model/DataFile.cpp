@@ -14,17 +14,17 @@ namespace {
 const char* const kTitleLine = "      Исходные данные программы \"Fitrex\"";
 constexpr int kDateIndent = 19;
 
-std::string_view HeadingOfModel(int modelKind)
+std::string_view HeadingOfModel(Model model)
 {
-    switch (modelKind) {
-    case 1: return "   Y      X1";
-    case 2: return "   Y      X1      X2";
-    case 3: return "   Y      X1      X2      X3";
+    switch (model) {
+    case Model::PairRegression: return "   Y      X1";
+    case Model::MultipleX1X2: return "   Y      X1      X2";
+    case Model::MultipleX1X2X3: return "   Y      X1      X2      X3";
     default: return "   Y";
     }
 }
 
-std::string RuleOfModel(int modelKind) { return std::string(modelKind == 1 ? 31 : 40, '-'); }
+std::string RuleOfModel(Model model) { return std::string(model == Model::PairRegression ? 31 : 40, '-'); }
 
 // The lines of a file in memory, one after the other; past the end they read as empty lines.
 class LinesByPosition {
@@ -80,10 +80,10 @@ DataFileRecord ParseLines(Lines& file, std::string_view fileName)
     DataFileRecord record;
     file.Skip(3);
     record.modelText = file.Next();
-    record.modelKind = ModelKindOfText(record.modelText);
+    record.modelKind = ModelOfText(record.modelText);
     // Without a model the lines that follow cannot be told apart (how many columns a row has):
     // such a file (a report, a table saved in another code page) is no data file of ours.
-    if (record.modelKind == 0) {
+    if (record.modelKind == Model::None) {
         record.stop = DataFileStop::NoModel;
         record.stopMessage = NoModelMessage(fileName, record.modelText);
         return record;
@@ -112,20 +112,20 @@ DataFileRecord ParseLines(Lines& file, std::string_view fileName)
 
 } // namespace
 
-int DataColumnsOfModel(int modelKind)
+int DataColumnsOfModel(Model model)
 {
-    switch (modelKind) {
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 4;
+    switch (model) {
+    case Model::PairRegression: return 2;
+    case Model::MultipleX1X2: return 3;
+    case Model::MultipleX1X2X3: return 4;
     default: return 1;
     }
 }
 
-std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataFileControls& controls,
+std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataEntryControls& controls,
                                        std::string_view dateText)
 {
-    const int kind = ws.ModelKind;
+    const Model kind = ws.ModelKind;
     const char separator = DecimalSeparatorOf(ws);
     const std::string rule = RuleOfModel(kind);
     std::vector<std::string> lines;
@@ -163,7 +163,7 @@ std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataFileContr
     return lines;
 }
 
-bool CheckDataFileTexts(const DataFileControls& controls, MessageSink& messages)
+bool CheckDataFileTexts(const DataEntryControls& controls, MessageSink& messages)
 {
     const std::pair<std::string_view, const std::string*> texts[] = {
         {"Название модели расчета", &controls.modelText},
@@ -179,7 +179,7 @@ bool CheckDataFileTexts(const DataFileControls& controls, MessageSink& messages)
     return true;
 }
 
-void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataFileControls& controls,
+void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataEntryControls& controls,
                    std::string_view dateText)
 {
     WriteTextFile(path, DataFileLines(ws, controls, dateText));
@@ -222,7 +222,7 @@ void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells, char decim
     }
 }
 
-RunControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells)
+DataEntryControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells)
 {
     if (record.stop == DataFileStop::NoModel)
         throw FileError(record.stopMessage);

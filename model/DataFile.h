@@ -28,36 +28,29 @@
 #include <vector>
 
 #include "core/MessageSink.h"
-#include "model/CalculationRun.h"
+#include "model/DataEntryControls.h"
 #include "model/CellStore.h"
 #include "model/Workspace.h"
 
 namespace fitrex {
 
-// What the data file takes from the window's controls; the data lines come from the workspace
-// arrays (rows 1..Count, the columns of ws.ModelKind), never from the cell texts.
-struct DataFileControls {
-    std::string modelText; // the model selector's text (line 4)
-    std::string arrayName; // the array-name edit box (line 6)
-    int rowCount = 3;      // the row-count spin box (line 8)
-    std::string zText;     // the Z edit box, written unchanged for every model
-};
-
-// The lines of the data file, without line ends. The data lines hold the general number form of
-// Y, X1, X2, X3 as far as ws.ModelKind uses them (the Y alone for autocorrelation and for a kind
-// outside 1..4, as the table check and the copy into the arrays take it), joined by single
+// The lines of the data file, without line ends: lines 4, 6, 8 and 16 + N are the texts of
+// `controls`; the data lines come from the workspace arrays (rows 1..Count, the columns of
+// ws.ModelKind), never from the cell texts. The data lines hold the general number form of
+// Y, X1, X2, X3 as far as ws.ModelKind uses them (the Y alone for autocorrelation and for
+// Model::None, as the table check and the copy into the arrays take it), joined by single
 // blanks, with the workspace's decimal separator.
-std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataFileControls& controls,
+std::vector<std::string> DataFileLines(const TWorkspace& ws, const DataEntryControls& controls,
                                        std::string_view dateText);
 
 // False, after a warning box that names the text and the character, when a text of the controls
 // cannot be written as one line of the file: a character that Windows-1251 cannot hold, or a
 // line break (it would move every line after it). Nothing has been written then.
-bool CheckDataFileTexts(const DataFileControls& controls, MessageSink& messages);
+bool CheckDataFileTexts(const DataEntryControls& controls, MessageSink& messages);
 
 // Writes DataFileLines to path as every file is saved (core/SaveFile.h): a failure throws
 // FileError and leaves an old file of that name as it was.
-void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataFileControls& controls,
+void WriteDataFile(const std::string& path, const TWorkspace& ws, const DataEntryControls& controls,
                    std::string_view dateText);
 
 // How far the reading got.
@@ -70,8 +63,8 @@ enum class DataFileStop {
 // A data file as read, by line positions.
 struct DataFileRecord {
     std::string modelText; // line 4, as it stood
-    // The model whose text line 4 is (1..4), 0 when it names none; the rest is read by it.
-    int modelKind = 0;
+    // The model whose text line 4 is, None when it names none; the rest is read by it.
+    Model modelKind = Model::None;
     std::string arrayName; // line 6
     std::string countText; // line 8
     // Line 8 as a whole number, and the row count M it gives: brought into 3..1000 as the
@@ -104,9 +97,9 @@ DataFileRecord ReadDataFile(const std::string& path);
 // after that blank, and the last takes the rest. One column takes the whole line.
 std::vector<std::string> SplitDataLine(std::string_view line, int columns);
 
-// The number of data columns of a model kind in the file: 2, 3, 4 for models 1, 2, 3, and 1 for
-// autocorrelation (and for any other kind).
-int DataColumnsOfModel(int modelKind);
+// The number of data columns of a model in the file: 2 for pair regression, 3 and 4 for the
+// multiple correlations on two and three arguments, and 1 for autocorrelation (and for None).
+int DataColumnsOfModel(Model model);
 
 // Puts a record's rows into a table: row numbers 1..rowCount into column 0 and the pieces into
 // columns 1.. of rows 1..rowCount, as texts, a number written with the other decimal separator
@@ -119,7 +112,7 @@ void PutRowsIntoCells(const DataFileRecord& record, CellStore& cells, char decim
 // a record that stopped at its count line throws its ConversionError; otherwise Count becomes
 // the row count and the rows go into `cells` with the workspace's decimal separator. Returns
 // what the calculation run then reads from the controls: the array name, the row count, the
-// model text.
-RunControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells);
+// model text (no Z text).
+DataEntryControls ApplyDataFile(const DataFileRecord& record, TWorkspace& ws, CellStore& cells);
 
 } // namespace fitrex

@@ -4,20 +4,21 @@
 
 #include "core/FloatCheck.h"
 #include "core/NumberText.h"
+#include "model/ModelKinds.h"
 
 namespace fitrex {
 
-TableLayout LayoutOfModel(int modelKind)
+TableLayout LayoutOfModel(Model model)
 {
     // The X in the X headings is the Cyrillic capital Х.
-    switch (modelKind) {
-    case 1:
+    switch (model) {
+    case Model::PairRegression:
         return {{"№ п/п", "Y-функция", "Х1-аргумент"}, {45, 80, 90}, true};
-    case 2:
+    case Model::MultipleX1X2:
         return {{"№ п/п", "Y-функция", "Х1-аргумент", "Х2-аргумент"}, {45, 80, 90, 90}, false};
-    case 3:
+    case Model::MultipleX1X2X3:
         return {{"№ п/п", "Y-функция", "Х1-аргумент", "Х2-аргумент", "Х3-аргумент"}, {45, 80, 90, 90, 90}, false};
-    case 4:
+    case Model::Autocorrelation:
         return {{"№ п/п", "Y-функция"}, {45, 80}, false};
     default:
         return {};
@@ -61,39 +62,39 @@ void ClearTableValues(CellStore& cells)
             cells.SetCell(col, row, std::string());
 }
 
-ExampleShape ExampleShapeOfModel(int modelKind)
+ExampleShape ExampleShapeOfModel(Model model)
 {
     // Pair regression also sets the grid to its own three columns; the plane models keep the
     // columns of their layout.
-    switch (modelKind) {
-    case 1: return {9, 3};
-    case 4: return {50, 0};
+    switch (model) {
+    case Model::PairRegression: return {9, 3};
+    case Model::Autocorrelation: return {50, 0};
     default: return {9, 0};
     }
 }
 
-void WriteExampleValues(CellStore& cells, int modelKind, char decimalSeparator)
+void WriteExampleValues(CellStore& cells, Model model, char decimalSeparator)
 {
     const auto fixed = [decimalSeparator](double v) { return FormatFixed(v, 8, 3, decimalSeparator); };
-    if (modelKind == 4) {
+    if (model == Model::Autocorrelation) {
         for (int i = 1; i <= 50; ++i) {
             cells.SetCell(0, i, IntToText(i));
             cells.SetCell(1, i, fixed(1.0 / std::sin(0.05 * i)));
         }
         return;
     }
-    if (modelKind < 1 || modelKind > 3)
+    if (!UsesX1(model))
         return;
     for (int i = 1; i <= 9; ++i) {
         cells.SetCell(0, i, IntToText(i));
         cells.SetCell(2, i, IntToText(i));
-        if (modelKind == 1) {
+        if (model == Model::PairRegression) {
             cells.SetCell(1, i, fixed(1.5 * std::exp(0.5 * i)));
             continue;
         }
         cells.SetCell(1, i, fixed(std::exp(0.5 * i)));
         cells.SetCell(3, i, fixed(17.0 - std::sqrt(static_cast<double>(i))));
-        if (modelKind == 3)
+        if (UsesX3(model))
             cells.SetCell(4, i, fixed(std::sqrt(static_cast<double>(i))));
     }
 }

@@ -19,8 +19,8 @@ struct TableLayout {
     bool zControlsShown = false;
 };
 
-// The layout of ModelKind 1..4; an empty layout for any other kind.
-TableLayout LayoutOfModel(int modelKind);
+// The layout of a model; an empty layout for Model::None.
+TableLayout LayoutOfModel(Model model);
 
 // Writes the headings of the layout into row 0 and "1", "2", "3" into column 0 of rows 1..3.
 void WriteLayoutTexts(CellStore& cells, const TableLayout& layout);
@@ -46,11 +46,11 @@ struct ExampleShape {
     int rowCount = 9;
     int colCount = 0;
 };
-ExampleShape ExampleShapeOfModel(int modelKind);
+ExampleShape ExampleShapeOfModel(Model model);
 
-// The example values of "Пример" for a model kind: models 1..3 rows 1..9 (row number, X1 = i,
-// Y and for models 2 and 3 the X2, for model 3 also the X3 column), model 4 rows 1..50 (row
-// number and Y). Any other kind writes nothing.
-void WriteExampleValues(CellStore& cells, int modelKind, char decimalSeparator);
+// The example values of "Пример" for a model: pair regression and the multiple correlations
+// rows 1..9 (row number, X1 = i, Y and for the multiple correlations the X2, for three arguments
+// also the X3 column), autocorrelation rows 1..50 (row number and Y). Model::None writes nothing.
+void WriteExampleValues(CellStore& cells, Model model, char decimalSeparator);
 
 } // namespace fitrex

@@ -22,7 +22,7 @@ std::string RegressionCaption(double corrR, double errG, char decimalSeparator)
 
 void TPlotOpening::Apply(TWorkspace& ws, TPlotCanvas& surface)
 {
-    if (ws.ModelKind == 1) {
+    if (ws.ModelKind == fitrex::Model::PairRegression) {
         // A number that names no formula reads slot 0, which no run writes (zeros).
         const int k = fitrex::IsFormulaNumber(ws.FormulaNo) ? ws.FormulaNo : 0;
         surface.SetText1(fitrex::RegressionCaption(ws.CorrR[k], ws.ErrG[k], fitrex::DecimalSeparatorOf(ws)));
@@ -37,7 +37,7 @@ void TPlotOpening::Apply(TWorkspace& ws, TPlotCanvas& surface)
             surface.SetYstroca("Ось Y");
             autocorrelationCaptions_ = false;
         }
-    } else if (ws.ModelKind == 4) {
+    } else if (ws.ModelKind == fitrex::Model::Autocorrelation) {
         surface.SetText1("Автокорреляционная функция");
         surface.SetYstroca("Коэф. автокорреляции, r");
         surface.SetXstroca("t");

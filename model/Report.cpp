@@ -192,10 +192,10 @@ std::vector<std::string> ReportLines(const TWorkspace& ws, const ResultsTable& t
     std::vector<std::string> out;
     AddHead(out, ws, dateText, f);
     switch (ws.ModelKind) {
-    case 1: AddRegression(out, ws, table, f); break;
-    case 2: AddMultiple(out, ws, f, false); break;
-    case 3: AddMultiple(out, ws, f, true); break;
-    case 4: AddAutocorrelation(out, ws, f); break;
+    case Model::PairRegression: AddRegression(out, ws, table, f); break;
+    case Model::MultipleX1X2: AddMultiple(out, ws, f, false); break;
+    case Model::MultipleX1X2X3: AddMultiple(out, ws, f, true); break;
+    case Model::Autocorrelation: AddAutocorrelation(out, ws, f); break;
     default: break;
     }
     return out;

@@ -31,8 +31,8 @@ namespace fitrex {
 const std::array<std::string, 21>& ReportFormulaLabels();
 
 // The lines of the report for ws.ModelKind, without line ends; `table` is the results table as
-// the window shows it for the same workspace (BuildResultsTable). A model kind outside 1..4 gets
-// the head alone. Numbers carry the workspace's decimal separator.
+// the window shows it for the same workspace (BuildResultsTable). Model::None gets the head
+// alone. Numbers carry the workspace's decimal separator.
 std::vector<std::string> ReportLines(const TWorkspace& ws, const ResultsTable& table, std::string_view dateText);
 
 // False, after a warning box, when the array name cannot be written as one line of the report:

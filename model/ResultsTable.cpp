@@ -58,12 +58,13 @@ constinit const std::array<std::string_view, catalogue::kFormulaCount> FormulaLa
     return labels;
 }();
 
-std::string_view ModelName(int modelKind)
+std::string_view ModelName(Model model)
 {
     // The same texts as the model selector of the data entry window.
-    if (modelKind < 1 || modelKind > static_cast<int>(ModelTexts.size()))
+    const int number = ModelNumber(model);
+    if (number < 1 || number > static_cast<int>(ModelTexts.size()))
         return {};
-    return ModelTexts[static_cast<std::size_t>(modelKind - 1)];
+    return ModelTexts[static_cast<std::size_t>(number - 1)];
 }
 
 const std::string& ResultsTable::Cell(int column, int row) const
@@ -197,10 +198,10 @@ ResultsTable BuildResultsTable(const TWorkspace& ws)
     t.decimalSeparator = DecimalSeparatorOf(ws);
     t.cells.resize(1);
     switch (ws.ModelKind) {
-    case 1: FillRegression(ws, t); break;
-    case 2: FillMultiple(ws, t, false); break;
-    case 3: FillMultiple(ws, t, true); break;
-    case 4: FillAutocorrelation(ws, t); break;
+    case Model::PairRegression: FillRegression(ws, t); break;
+    case Model::MultipleX1X2: FillMultiple(ws, t, false); break;
+    case Model::MultipleX1X2X3: FillMultiple(ws, t, true); break;
+    case Model::Autocorrelation: FillAutocorrelation(ws, t); break;
     default: break; // no layout: an empty table under an empty model name
     }
     t.label2 = std::string(ModelName(ws.ModelKind));

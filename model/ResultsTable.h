@@ -20,11 +20,11 @@ inline constexpr int kResultsColumnCount = 11;
 // The first-column labels of the regression table: entry k - 1 labels formula k (1..21).
 extern const std::array<std::string_view, catalogue::kFormulaCount> FormulaLabels;
 
-// The name of a model as the model selector writes it; empty for a value outside 1..4.
-std::string_view ModelName(int modelKind);
+// The name of a model as the model selector writes it; empty for Model::None.
+std::string_view ModelName(Model model);
 
 struct ResultsTable {
-    int modelKind = 0;
+    Model modelKind = Model::None;
     // The separator the numbers were written with (the workspace's).
     char decimalSeparator = '.';
     // Rows including the heading row 0; 1 when there is no data row.

@@ -18,6 +18,17 @@
 #include "engine/FitFailure.h"
 #include "engine/FittedForm.h"
 
+namespace fitrex {
+// The calculation model of a run (model/ModelKinds.h has their texts and numbers).
+enum class Model : int {
+    None = 0, // the zero start of the workspace; also "the text names no model"
+    PairRegression = 1,
+    MultipleX1X2 = 2,   // multiple correlation Y=F(X1,X2)
+    MultipleX1X2X3 = 3, // multiple correlation Y=F(X1,X2,X3)
+    Autocorrelation = 4,
+};
+} // namespace fitrex
+
 class TFitrexOll;
 class TFitrexBin;
 class TAvtoFitrex;
@@ -68,7 +79,7 @@ struct TWorkspace {
     TFitrexBin* BinEngine = nullptr;
     TAvtoFitrex* AvtoEngine = nullptr;
     int Count = 3; // follows the row-count spin box, which starts at 3
-    int ModelKind = 0;
+    fitrex::Model ModelKind = fitrex::Model::None; // None until the data entry window is first shown
     int FormulaNo = 0;
     std::string PlotFormulaText;
     std::string ArrayName;

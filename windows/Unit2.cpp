@@ -205,7 +205,7 @@ void TForm2::FormActivate()
         // A plot range fixed by hand belongs to the results it was fixed for.
         ws_.ScaleEdited = false;
         Label2->setText(ToQString(fitrex::ModelName(ws_.ModelKind)));
-        SpeedButton2->setEnabled(ws_.ModelKind != 3);
+        SpeedButton2->setEnabled(ws_.ModelKind != fitrex::Model::MultipleX1X2X3);
         FillResultsTable();
         StringGrid1->setFocus(Qt::OtherFocusReason);
     });
@@ -248,7 +248,7 @@ void TForm2::FillResultsTable()
     // new layout may have nothing there.
     StringGrid1->ShowRowFromFirstColumn(StringGrid1->Row());
 
-    ComparisonEntry->setEnabled(ws_.ModelKind == 1);
+    ComparisonEntry->setEnabled(ws_.ModelKind == fitrex::Model::PairRegression);
     SpeedButton2->setVisible(table_.plotVisible);
     CheckBox1->setVisible(table_.boundsVisible);
     Label1->setText(ToQString(table_.label1));
@@ -324,7 +324,7 @@ void TForm2::SaveResultsCsv()
 void TForm2::OpenFormulaComparison()
 {
     fitrex::RunGuarded(ui_, [this] {
-        if (ws_.ModelKind == 1 && ComparisonWindow != nullptr)
+        if (ws_.ModelKind == fitrex::Model::PairRegression && ComparisonWindow != nullptr)
             ui_.ShowModal(*ComparisonWindow);
     });
 }

@@ -236,22 +236,22 @@ void TForm1::FormActivate()
 {
     ApplyArrayName("Массив_01");
     StringGrid1->SetRowCount(4);
-    // The pair-regression layout, which also sets ModelKind to 1.
-    ApplyLayout(1);
+    // The pair-regression layout, which also sets ModelKind.
+    ApplyLayout(fitrex::Model::PairRegression);
     SpinEdit1->setRange(MinDataRows, MaxDataRows);
     ws_.ZApplied = false;
 }
 
-void TForm1::ApplyLayout(int modelKind)
+void TForm1::ApplyLayout(fitrex::Model model)
 {
-    const fitrex::TableLayout layout = fitrex::LayoutOfModel(modelKind);
+    const fitrex::TableLayout layout = fitrex::LayoutOfModel(model);
     StringGrid1->SetColCount(static_cast<int>(layout.headings.size()));
     for (std::size_t col = 0; col < layout.widths.size(); ++col)
         StringGrid1->SetColWidth(static_cast<int>(col), layout.widths[col]);
     fitrex::WriteLayoutTexts(StringGrid1->Store(), layout);
     StringGrid1->Refresh();
     SetZControlsVisible(layout.zControlsShown);
-    ws_.ModelKind = modelKind;
+    ws_.ModelKind = model;
 }
 
 void TForm1::SetZControlsVisible(bool visible)
@@ -265,9 +265,9 @@ void TForm1::SetZControlsVisible(bool visible)
 void TForm1::ComboBox1Change()
 {
     fitrex::RunGuarded(ui_, [this] {
-        const int kind = fitrex::ModelKindOfText(ComboBox1->currentText().toStdString());
-        if (kind != 0)
-            ApplyLayout(kind);
+        const fitrex::Model model = fitrex::ModelOfText(ComboBox1->currentText().toStdString());
+        if (model != fitrex::Model::None)
+            ApplyLayout(model);
     });
 }
 
@@ -314,15 +314,19 @@ void TForm1::ApplyModelText(const std::string& text)
     ComboBox1->setEditText(ToQString(text));
 }
 
+fitrex::DataEntryControls TForm1::Controls() const
+{
+    return {Edit1->text().toStdString(), SpinEdit1->value(), ComboBox1->currentText().toStdString(),
+            Edit2->text().toStdString()};
+}
+
 fitrex::CalculationRun TForm1::MakeRun()
 {
     StringGrid1->CommitEdit();
-    return fitrex::CalculationRun(
-        ws_, StringGrid1->Store(),
-        {Edit1->text().toStdString(), SpinEdit1->value(), ComboBox1->currentText().toStdString()}, ui_);
+    return fitrex::CalculationRun(ws_, StringGrid1->Store(), Controls(), ui_);
 }
 
-bool TForm1::CheckTable(int modelKind) { return MakeRun().CheckTable(modelKind); }
+bool TForm1::CheckTable(fitrex::Model model) { return MakeRun().CheckTable(model); }
 void TForm1::TableToArrays() { MakeRun().TableToArrays(); }
 void TForm1::RunPairRegression() { MakeRun().RunPairRegression(); }
 void TForm1::RunMultiple2() { MakeRun().RunMultiple2(); }
@@ -420,7 +424,7 @@ void TForm1::SpeedButton7Click()
         // The example replaces the Y column with untransformed values: the name's change
         // operation clears the transform flag, also when the name was "Массив_01" already.
         ApplyArrayName("Массив_01");
-        const int kind = ws_.ModelKind;
+        const fitrex::Model kind = ws_.ModelKind;
         const fitrex::ExampleShape shape = fitrex::ExampleShapeOfModel(kind);
         ApplyRowCount(shape.rowCount);
         if (shape.colCount != 0)
@@ -443,8 +447,7 @@ void TForm1::SpeedButton2Click()
         // The data lines are written from the arrays, so a cell that is not a number stops the
         // saving here, before a file is chosen.
         run.TableToArrays();
-        const fitrex::DataFileControls controls{ComboBox1->currentText().toStdString(), Edit1->text().toStdString(),
-                                                SpinEdit1->value(), Edit2->text().toStdString()};
+        const fitrex::DataEntryControls controls = Controls();
         if (!fitrex::CheckDataFileTexts(controls, ui_))
             return;
         const std::optional<std::string> path = ui_.AskSaveFileName(request);
@@ -521,9 +524,9 @@ void TForm1::ApplyCsvTable(const fitrex::CsvTableRecord& record)
     StringGrid1->Refresh();
 }
 
-void TForm1::ApplyFileLayout(int modelKind)
+void TForm1::ApplyFileLayout(fitrex::Model model)
 {
-    const fitrex::TableLayout layout = fitrex::LayoutOfModel(modelKind);
+    const fitrex::TableLayout layout = fitrex::LayoutOfModel(model);
     const int columns = static_cast<int>(layout.headings.size());
     StringGrid1->SetColCount(columns);
     for (int col = 2; col < columns; ++col) {

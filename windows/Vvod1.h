@@ -17,6 +17,7 @@
 #include "core/LocaleSettings.h"
 #include "core/StartupWait.h"
 #include "model/CellStore.h"
+#include "model/DataEntryControls.h"
 #include "model/Workspace.h"
 #include "windows/TextGrid.h"
 #include "windows/WindowServices.h"
@@ -109,7 +110,7 @@ public:
     void SaveTableCsv();
 
     // The calculation run's steps over the current control texts and table.
-    bool CheckTable(int modelKind);
+    bool CheckTable(fitrex::Model model);
     void TableToArrays();
     void RunPairRegression();
     void RunMultiple2();
@@ -144,6 +145,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The texts of the name, row-count, model and Z controls as they stand.
+    fitrex::DataEntryControls Controls() const;
     fitrex::CalculationRun MakeRun();
     // Runs a button's action that reads cells as numbers under the event guard. A cell that is
     // not a number ends it with the conversion message; that cell then becomes the current one.
@@ -156,10 +159,10 @@ private:
     void PrepareReading();
     // "Прочитать" after its dialog, on the file chosen or dropped: a table or a data file.
     void ReadChosenFile(const std::string& path);
-    void ApplyLayout(int modelKind);
+    void ApplyLayout(fitrex::Model model);
     // The part of a model's layout that reading a data file sets: the column count, columns 2..
     // (width and heading) and the Z controls.
-    void ApplyFileLayout(int modelKind);
+    void ApplyFileLayout(fitrex::Model model);
     void SetZControlsVisible(bool visible);
 
     fitrex::WindowServices& ui_;

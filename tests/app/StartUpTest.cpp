@@ -288,7 +288,7 @@ TEST_F(StartUpSequence, SplashFirstThenFormsOneToFiveEachOnceThenOnlyTheMainWind
     EXPECT_EQ(ProgramWindowCount(), 5);
     // The main window opened as at every start: FormActivate ran.
     EXPECT_EQ(Form1->Edit1->text(), QString::fromUtf8("Массив_01"));
-    EXPECT_EQ(Workspace.ModelKind, 1);
+    EXPECT_EQ(Workspace.ModelKind, Model::PairRegression);
     EXPECT_EQ(InstalledMessageSink(), &ui);
 }
 
@@ -452,7 +452,7 @@ TEST_F(StartUpSequence, ClosingAboutReturnsToAnUnchangedMainWindow)
     Form1->StringGrid1->setCurrentIndex(Form1->StringGrid1->model()->index(3, 1));
     const MainWindowState before = MainWindowState::Of(*Form1);
     ASSERT_EQ(before.count, 9);
-    ASSERT_EQ(Workspace.ModelKind, 2);
+    ASSERT_EQ(Workspace.ModelKind, Model::MultipleX1X2);
 
     bool aboutShown = false;
     ui.onModal = [&](QDialog& dialog) {

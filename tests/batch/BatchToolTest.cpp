@@ -39,6 +39,7 @@
 #include "model/ComparisonTexts.h"
 #include "model/CurvePlot.h"
 #include "model/FormulaComparison.h"
+#include "model/ModelKinds.h"
 #include "model/PlotCanvas.h"
 #include "model/PlotOpening.h"
 #include "model/PlotPicture.h"
@@ -253,14 +254,14 @@ void ExpectComparisonJson(const QJsonObject& c, const FormulaFigures& f)
 // carry the comparison the comparison window measures, and those in `refined` their refinement.
 void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, const std::vector<int>& refined = {})
 {
-    EXPECT_EQ(json["model"].toInt(-1), ws.ModelKind);
+    EXPECT_EQ(json["model"].toInt(-1), ModelNumber(ws.ModelKind));
     EXPECT_EQ(json["modelName"].toString().toStdString(), std::string(ModelName(ws.ModelKind)));
     EXPECT_EQ(json["arrayName"].toString().toStdString(), ws.ArrayName);
     EXPECT_EQ(json["count"].toInt(-1), ws.Count);
     EXPECT_TRUE(json["messages"].isArray());
     const std::vector<std::string> head = {"model", "modelName", "arrayName", "count", "messages"};
     switch (ws.ModelKind) {
-    case 1: {
+    case Model::PairRegression: {
         EXPECT_EQ(Keys(json), Sorted(Join(head, {"formulas", "stats"})));
         const QJsonArray formulas = json["formulas"].toArray();
         ASSERT_EQ(formulas.size(), 21);
@@ -298,20 +299,20 @@ void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, con
         EXPECT_EQ(stats["maxY"].toDouble(), ws.MaxY[1]);
         break;
     }
-    case 2:
-    case 3:
-        EXPECT_EQ(Keys(json), Sorted(Join(head, ws.ModelKind == 3 ? std::vector<std::string>{"r", "A", "B", "C", "D", "G"}
+    case Model::MultipleX1X2:
+    case Model::MultipleX1X2X3:
+        EXPECT_EQ(Keys(json), Sorted(Join(head, ws.ModelKind == Model::MultipleX1X2X3 ? std::vector<std::string>{"r", "A", "B", "C", "D", "G"}
                                                                    : std::vector<std::string>{"r", "A", "B", "C", "G"})));
         EXPECT_EQ(json["r"].toDouble(), ws.CorrR[1]);
         EXPECT_EQ(json["A"].toDouble(), ws.CoefA[1]);
         EXPECT_EQ(json["B"].toDouble(), ws.CoefB[1]);
         EXPECT_EQ(json["C"].toDouble(), ws.CoefC[1]);
-        if (ws.ModelKind == 3) {
+        if (ws.ModelKind == Model::MultipleX1X2X3) {
             EXPECT_EQ(json["D"].toDouble(), ws.CoefD[1]);
         }
         EXPECT_EQ(json["G"].toDouble(), ws.ErrG[1]);
         break;
-    case 4: {
+    case Model::Autocorrelation: {
         EXPECT_EQ(Keys(json), Sorted(Join(head, {"lags", "mean", "stdDev"})));
         const QJsonArray lags = json["lags"].toArray();
         ASSERT_EQ(lags.size(), std::max(ws.Count - 4, 0));
@@ -327,7 +328,7 @@ void ExpectJsonHoldsWorkspace(const QJsonObject& json, const TWorkspace& ws, con
         EXPECT_EQ(json["stdDev"].toDouble(), ws.StdDevY[1]);
         break;
     }
-    default: ADD_FAILURE() << "model " << ws.ModelKind;
+    default: ADD_FAILURE() << "model " << ModelNumber(ws.ModelKind);
     }
 }
 

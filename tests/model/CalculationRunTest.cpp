@@ -59,7 +59,7 @@ protected:
 
     bool Execute(int modelKind, int rows, std::string_view selector, std::string name = "Массив_01")
     {
-        ws->ModelKind = modelKind;
+        ws->ModelKind = fitrex::ModelOfNumber(modelKind);
         CalculationRun run(*ws, cells, {std::move(name), rows, std::string(selector)}, ui);
         return run.Execute();
     }
@@ -106,7 +106,7 @@ TEST_P(CalculationRunTest, CheckTableReportsTheFirstGapInRowOrder)
             t.SetCell(col, row, "");
         TWorkspace w{};
         CalculationRun run(w, t, {c.name, c.rows, std::string(ModelTexts[0])}, ui);
-        const bool passed = run.CheckTable(c.kind);
+        const bool passed = run.CheckTable(fitrex::ModelOfNumber(c.kind));
         EXPECT_EQ(w.Count, c.rows);
         if (c.message.empty()) {
             EXPECT_TRUE(passed);
@@ -123,9 +123,9 @@ TEST_P(CalculationRunTest, BlankCellCountsAsFilledButIsNoNumber)
     SetColumn(1, {1, 2, 3});
     SetColumn(2, {1, 2, 3});
     cells.SetCell(1, 2, "  ");
-    ws->ModelKind = 1;
+    ws->ModelKind = Model::PairRegression;
     CalculationRun run(*ws, cells, {"A", 3, std::string(ModelTexts[0])}, ui);
-    EXPECT_TRUE(run.CheckTable(1));
+    EXPECT_TRUE(run.CheckTable(fitrex::Model::PairRegression));
     EXPECT_THROW(run.TableToArrays(), ConversionError);
 }
 
@@ -176,9 +176,9 @@ TEST_P(CalculationRunTest, TableToArraysTouchesOnlyTheModelsColumns)
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
         FillWorkspaceWithOldResults();
-        ws->ModelKind = kind;
+        ws->ModelKind = fitrex::ModelOfNumber(kind);
         CalculationRun run(*ws, cells, {"A", 3, ""}, ui);
-        run.CheckTable(kind);
+        run.CheckTable(fitrex::ModelOfNumber(kind));
         run.TableToArrays();
         const WorkspaceDataArray* columns[] = {&ws->Y, &ws->X1, &ws->X2, &ws->X3};
         for (int c = 0; c < 4; ++c) {
@@ -540,7 +540,7 @@ TEST_P(CalculationRunTest, OutcomeTellsHowFarTheRunGot)
         SCOPED_TRACE(c.what);
         auto w = std::make_unique<TWorkspace>();
         w->DecimalComma = GetParam() == ',';
-        w->ModelKind = c.kind;
+        w->ModelKind = fitrex::ModelOfNumber(c.kind);
         CellStore t;
         const int rows = static_cast<int>(c.columns.back().size());
         for (std::size_t col = 0; col < c.columns.size(); ++col)

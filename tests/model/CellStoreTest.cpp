@@ -45,7 +45,7 @@ TEST(WorkspaceStart, ZeroEverywhereButCount)
 {
     const auto ws = std::make_unique<TWorkspace>();
     EXPECT_EQ(ws->Count, 3);
-    EXPECT_EQ(ws->ModelKind, 0);
+    EXPECT_EQ(ws->ModelKind, fitrex::Model::None);
     double sum = 0.0;
     for (const auto* a : {&ws->CorrR, &ws->ErrG, &ws->Y, &ws->YSaved, &ws->X1, &ws->X2, &ws->X3})
         for (double v : *a)

@@ -65,7 +65,7 @@ FormulaComparison Growth()
     const std::vector<double> x{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
     const std::vector<double> y{3000, 5080, 6149, 6247, 9964, 13659, 17684, 25119, 35514, 49156, 64350, 88933, 119235};
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = 13;
     for (int i = 0; i < 13; ++i) {
         ws.X1[i + 1] = x[i];
@@ -236,7 +236,7 @@ TEST(ComparisonPlot, TheRefinedCurveWithItsNamedBands)
 TEST(ComparisonPlot, ACurveOverJulianDaysIsDrawnFromItsForm)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = 20;
     std::vector<double> x, y;
     for (int i = 0; i < 20; ++i) {
@@ -287,7 +287,7 @@ TEST(ComparisonPlot, ACurveBreaksWhereTheFormulaIsUndefined)
     // ln x of a negative x: formula 3 is excluded there, but its curve over x > 0 is drawn for
     // a data set where it was fitted; across x = 0 the samples below 0 are skipped.
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = 5;
     const double x[5] = {-2, 1, 2, 3, 4}, y[5] = {0.5, 1, 1.7, 2.1, 2.4};
     for (int i = 0; i < 5; ++i) {
@@ -356,7 +356,7 @@ void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 FormulaComparison ComparisonOf(const SpanCase& c)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = static_cast<int>(c.x.size());
     for (std::size_t i = 0; i < c.x.size(); ++i) {
         ws.X1[i + 1] = c.x[i];

@@ -68,9 +68,9 @@ TEST(CsvTable, EachFlavourReadsIntoTheTable)
 {
     for (const GoodFile& f : kGoodFiles) {
         SCOPED_TRACE(f.file);
-        const CsvTableRecord record = ReadCsvTable(CsvData(f.file), f.model);
+        const CsvTableRecord record = ReadCsvTable(CsvData(f.file), fitrex::ModelOfNumber(f.model));
         ASSERT_EQ(record.stop, CsvTableStop::None) << record.stopMessage;
-        EXPECT_EQ(record.modelKind, f.model);
+        EXPECT_EQ(record.modelKind, fitrex::ModelOfNumber(f.model));
         EXPECT_EQ(record.cellSeparator, f.separator);
         EXPECT_EQ(record.rows, f.rows);
         std::string name = f.file;
@@ -87,18 +87,18 @@ TEST(CsvTable, AppliedTableTakesTheLocalesSeparator)
             SCOPED_TRACE(std::string(f.file) + " " + separator);
             TWorkspace ws;
             SetDecimalSeparator(ws, separator);
-            ws.ModelKind = 1;
+            ws.ModelKind = Model::PairRegression;
             ws.ZApplied = true;
             CellStore cells;
             cells.SetCell(1, 7, "kept");
             cells.SetCell(4, 1, "kept");
-            const RunControls controls = ApplyCsvTable(ReadCsvTable(CsvData(f.file), f.model), ws, cells);
+            const DataEntryControls controls = ApplyCsvTable(ReadCsvTable(CsvData(f.file), fitrex::ModelOfNumber(f.model)), ws, cells);
             const int rows = static_cast<int>(f.rows.size());
-            EXPECT_EQ(ws.ModelKind, f.model);
+            EXPECT_EQ(ws.ModelKind, fitrex::ModelOfNumber(f.model));
             EXPECT_EQ(ws.Count, rows);
             EXPECT_FALSE(ws.ZApplied);
-            EXPECT_EQ(controls.RowCount, rows);
-            EXPECT_EQ(controls.ModelText, ModelTexts[static_cast<std::size_t>(f.model - 1)]);
+            EXPECT_EQ(controls.rowCount, rows);
+            EXPECT_EQ(controls.modelText, ModelTexts[static_cast<std::size_t>(f.model - 1)]);
             for (int r = 1; r <= rows; ++r) {
                 EXPECT_EQ(cells.Cell(0, r), std::to_string(r));
                 const auto& row = f.rows[static_cast<std::size_t>(r - 1)];
@@ -157,7 +157,7 @@ TEST(CsvTable, EachBadFlavourIsRefusedChangingNothing)
     for (const BadFile& f : kBadFiles) {
         SCOPED_TRACE(f.file);
         const std::string path = CsvData(f.file);
-        const CsvTableRecord record = ReadCsvTable(path, f.model);
+        const CsvTableRecord record = ReadCsvTable(path, fitrex::ModelOfNumber(f.model));
         EXPECT_EQ(record.stop, f.stop);
         EXPECT_EQ(record.stopMessage, Expected(f, path));
         EXPECT_TRUE(record.rows.empty());
@@ -166,7 +166,7 @@ TEST(CsvTable, EachBadFlavourIsRefusedChangingNothing)
         }
 
         TWorkspace ws;
-        ws.ModelKind = 3;
+        ws.ModelKind = Model::MultipleX1X2X3;
         ws.Count = 5;
         ws.ZApplied = true;
         const TWorkspace before = ws;
@@ -195,13 +195,13 @@ TEST(CsvTable, BadCellIsQuotedInTheFilesEncoding)
 {
     const std::string utf8 = "1;1\n2;2\n3;четыре\n";
     for (const std::string& bytes : {utf8, EncodeWindows1251(utf8), "\xEF\xBB\xBF" + utf8}) {
-        const CsvTableRecord record = ParseCsvTable(bytes, 1, "t.csv");
+        const CsvTableRecord record = ParseCsvTable(bytes, fitrex::Model::PairRegression, "t.csv");
         EXPECT_EQ(record.stop, CsvTableStop::BadCell);
         EXPECT_EQ(record.stopMessage, "'четыре' is not a valid floating point value");
         EXPECT_EQ(record.badCell, (CellAddress{2, 3}));
     }
     const std::string longCell(5000, '7');
-    const CsvTableRecord record = ParseCsvTable("1;1\n2;2\n3;" + longCell + "x\n", 1, "t.csv");
+    const CsvTableRecord record = ParseCsvTable("1;1\n2;2\n3;" + longCell + "x\n", fitrex::Model::PairRegression, "t.csv");
     EXPECT_EQ(record.stopMessage, "'" + std::string(80, '7') + "…' is not a valid floating point value");
 }
 
@@ -210,10 +210,10 @@ TEST(CsvTable, BadCellIsQuotedInTheFilesEncoding)
 TEST(CsvTable, WideLineIsCountedToItsLastCell)
 {
     const std::string wide = "1;2\n3;4\n5" + std::string(1 << 20, ';') + "6\n";
-    EXPECT_EQ(ParseCsvTable(wide, 1, "w.csv").stopMessage,
+    EXPECT_EQ(ParseCsvTable(wide, fitrex::Model::PairRegression, "w.csv").stopMessage,
               "В строке 3 файла «w.csv» ячеек — 1048577, а столбцов у модели «Регрессионные модели» — 2 (Y, X1)." +
                   std::string(kNothingRead));
-    const CsvTableRecord padded = ParseCsvTable("1;2\n3;4\n5;6" + std::string(1 << 20, ';') + "\n", 1, "w.csv");
+    const CsvTableRecord padded = ParseCsvTable("1;2\n3;4\n5;6" + std::string(1 << 20, ';') + "\n", fitrex::Model::PairRegression, "w.csv");
     ASSERT_EQ(padded.stop, CsvTableStop::None) << padded.stopMessage;
     EXPECT_EQ(padded.rows.back(), (std::vector<std::string>{"5", "6"}));
 }
@@ -246,7 +246,7 @@ TEST(CsvTable, SeparatorWhereTheFileLeavesItOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CsvTableRecord record = ParseCsvTable(c.bytes, c.model, "t.csv");
+        const CsvTableRecord record = ParseCsvTable(c.bytes, fitrex::ModelOfNumber(c.model), "t.csv");
         EXPECT_EQ(record.cellSeparator, c.separator);
         if (c.rows.empty()) {
             EXPECT_EQ(record.stop, CsvTableStop::BadCell);
@@ -270,16 +270,16 @@ TEST(CsvTable, MoreRowsThanTheTableTakesAreRefusedWithTheirCount)
         return text + tail;
     };
     for (const int rows : {1001, 2500}) {
-        const CsvTableRecord record = ParseCsvTable(table(rows, ""), 1, "big.csv");
+        const CsvTableRecord record = ParseCsvTable(table(rows, ""), fitrex::Model::PairRegression, "big.csv");
         EXPECT_EQ(record.stop, CsvTableStop::Refused);
         EXPECT_EQ(record.stopMessage, "В файле «big.csv» строк данных — " + std::to_string(rows) +
                                           ", а в таблице их может быть не больше 1000." + kNothingRead);
     }
     // Empty lines between rows are rows, also beyond the 1000 kept.
-    const CsvTableRecord gaps = ParseCsvTable(table(999, "\r\n\r\n1;2\r\n"), 1, "big.csv");
+    const CsvTableRecord gaps = ParseCsvTable(table(999, "\r\n\r\n1;2\r\n"), fitrex::Model::PairRegression, "big.csv");
     EXPECT_EQ(gaps.stopMessage, "В файле «big.csv» строк данных — 1002, а в таблице их может быть не больше 1000." +
                                     std::string(kNothingRead));
-    const CsvTableRecord full = ParseCsvTable(table(1000, ";\r\n;;\r\n\r\n"), 1, "big.csv");
+    const CsvTableRecord full = ParseCsvTable(table(1000, ";\r\n;;\r\n\r\n"), fitrex::Model::PairRegression, "big.csv");
     ASSERT_EQ(full.stop, CsvTableStop::None) << full.stopMessage;
     ASSERT_EQ(full.RowCount(), 1000);
     EXPECT_EQ(full.rows.back(), (std::vector<std::string>{"1000,5", "2990"}));
@@ -293,7 +293,7 @@ TEST(CsvTable, HugeFileIsRefusedWithoutReadingIt)
     const std::string path = folder.File("disk.csv");
     test::WriteSparseFile(path, "1;2\n", off_t{512} << 20);
     const long long before = test::BytesReadByThisProcess();
-    const CsvTableRecord record = ReadCsvTable(path, 1);
+    const CsvTableRecord record = ReadCsvTable(path, fitrex::Model::PairRegression);
     const long long read = test::BytesReadByThisProcess() - before;
     EXPECT_EQ(record.stop, CsvTableStop::Refused);
     EXPECT_EQ(record.stopMessage, "Файл «" + path + "» больше 16 МБ, а таблица из 1000 строк не бывает так велика." +
@@ -301,7 +301,7 @@ TEST(CsvTable, HugeFileIsRefusedWithoutReadingIt)
     if (before >= 0) {
         EXPECT_LE(read, static_cast<long long>(kMaxTableFileBytes) + (1 << 20));
     }
-    EXPECT_THROW(ReadCsvTable(folder.File("missing.csv"), 1), FileError);
+    EXPECT_THROW(ReadCsvTable(folder.File("missing.csv"), fitrex::Model::PairRegression), FileError);
 }
 
 // The array name is the file's name without its folder and extension, as the data file can
@@ -316,8 +316,8 @@ TEST(CsvTable, ArrayNameFromTheFilesName)
         {"/data/\xFF\xFE.csv", "__"},
     };
     for (const auto& [path, name] : cases) {
-        EXPECT_EQ(ParseCsvTable("1;1\n2;2\n3;3\n", 1, path).arrayName, name) << path;
-        EXPECT_EQ(ParseCsvTable("", 1, path).arrayName, name) << path;
+        EXPECT_EQ(ParseCsvTable("1;1\n2;2\n3;3\n", fitrex::Model::PairRegression, path).arrayName, name) << path;
+        EXPECT_EQ(ParseCsvTable("", fitrex::Model::PairRegression, path).arrayName, name) << path;
     }
 }
 
@@ -334,7 +334,7 @@ TEST(CsvTable, TheDataTablesCsvReadsBackIntoTheSameTable)
     for (const char separator : {',', '.'}) {
         for (int model = 1; model <= 4; ++model) {
             SCOPED_TRACE(std::to_string(model) + " " + separator);
-            const std::size_t columns = static_cast<std::size_t>(DataColumnsOfModel(model));
+            const std::size_t columns = static_cast<std::size_t>(DataColumnsOfModel(fitrex::ModelOfNumber(model)));
             CellBlock block = {std::vector<std::string>(headings[0].begin(), headings[0].begin() + columns)};
             Rows expected;
             for (const auto& row : values) {
@@ -349,7 +349,7 @@ TEST(CsvTable, TheDataTablesCsvReadsBackIntoTheSameTable)
             const std::string path = folder.File("Массив_01.csv");
             WriteCsvFile(path, block);
             ASSERT_TRUE(IsTableFile(path));
-            const CsvTableRecord record = ReadCsvTable(path, model);
+            const CsvTableRecord record = ReadCsvTable(path, fitrex::ModelOfNumber(model));
             ASSERT_EQ(record.stop, CsvTableStop::None) << record.stopMessage;
             EXPECT_EQ(record.rows, expected);
             EXPECT_EQ(record.arrayName, "Массив_01");
@@ -370,9 +370,9 @@ TEST(CsvTable, WhichFilesAreTables)
 {
     TempFolder folder;
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     const std::string dataTxt = folder.File("Массив_01.txt");
-    WriteDataFile(dataTxt, ws, {std::string(ModelTexts[0]), "Массив_01", 3, "100"}, "05.03.2024");
+    WriteDataFile(dataTxt, ws, {"Массив_01", 3, std::string(ModelTexts[0]), "100"}, "05.03.2024");
     const std::string tableTxt = folder.File("table.TXT");
     WriteBytes(tableTxt, "1\t2\n3\t4\n5\t6\n");
     const std::string shortTxt = folder.File("short.txt");

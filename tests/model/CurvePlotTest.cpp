@@ -13,6 +13,7 @@
 #include "tests/engine/ExactLeastSquares.h"
 #include "model/CurvePlot.h"
 #include "model/FormulaValue.h"
+#include "model/ModelKinds.h"
 #include "model/Workspace.h"
 #include "tests/model/PixelTestSupport.h"
 
@@ -85,7 +86,7 @@ using Kind = RecordingCanvas::Kind;
 struct Regression {
     Regression(int formula, double xmin, double xmax, double ymin, double ymax)
     {
-        ws.ModelKind = 1;
+        ws.ModelKind = fitrex::Model::PairRegression;
         ws.FormulaNo = formula;
         ws.PlotXmin = xmin;
         ws.PlotXmax = xmax;
@@ -309,7 +310,7 @@ TEST_P(DrawingSeparator, ScaleLabelsTakeTheWorkspacesSeparator)
         SCOPED_TRACE(model);
         Regression r(1, 0, 10, 2, 12);
         r.Coefficients(2, 1);
-        r.ws.ModelKind = model;
+        r.ws.ModelKind = fitrex::ModelOfNumber(model);
         if (model == 4) {
             r.ws.PlotXmin = -0.5;
             r.ws.PlotXmax = 10.5;
@@ -664,7 +665,7 @@ TEST_P(AutocorrelationDrawing, ZeroLineCoefficientsAndBand)
 {
     const AutocorrelationCase& c = GetParam();
     TWorkspace ws;
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = c.count;
     ws.ShowBounds = c.bounds;
     ws.ScaleEdited = true; // not consulted
@@ -756,7 +757,7 @@ INSTANTIATE_TEST_SUITE_P(Series, AutocorrelationDrawing,
 TEST(AutocorrelationDrawingShort, FourPointsDrawOnlyTheZeroLine)
 {
     TWorkspace ws;
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = 4;
     ws.ShowBounds = true;
     ws.PlotXmin = 1;
@@ -778,7 +779,7 @@ TEST(MultipleCorrelationModels, DrawNothing)
     for (const int model : {2, 3}) {
         Regression r(1, 0, 10, 2, 12);
         r.Coefficients(2, 1);
-        r.ws.ModelKind = model;
+        r.ws.ModelKind = fitrex::ModelOfNumber(model);
         RecordingCanvas surface;
         surface.DrawSetca();
         surface.calls.clear();

@@ -64,7 +64,7 @@ std::unique_ptr<TWorkspace> WorkspaceOf(const WrittenTable& t, char separator)
 {
     auto ws = std::make_unique<TWorkspace>();
     ws->DecimalComma = separator == ',';
-    ws->ModelKind = t.kind;
+    ws->ModelKind = fitrex::ModelOfNumber(t.kind);
     ws->Count = static_cast<int>(t.columns[0].size());
     WorkspaceDataArray* arrays[] = {&ws->Y, &ws->X1, &ws->X2, &ws->X3};
     for (std::size_t c = 0; c < 4; ++c) {
@@ -97,7 +97,7 @@ TEST_P(DataFileBySeparator, WriterGivesTheGoldenFileOfEachModel)
     for (const WrittenTable& t : kWrittenTables) {
         SCOPED_TRACE(t.golden);
         const auto ws = WorkspaceOf(t, sep());
-        const DataFileControls controls{ModelText(t.kind), t.name, ws->Count, t.zText};
+        const DataEntryControls controls{t.name, ws->Count, ModelText(t.kind), t.zText};
         const std::string path = folder.File(std::string(t.golden) + ".rtf");
         WriteDataFile(path, *ws, controls, kGoldenDate);
         EXPECT_EQ(ReadBytes(path), GoldenBytes(GoldenName(t.golden, sep())));
@@ -130,7 +130,7 @@ TEST_P(DataFileBySeparator, ReaderSplitsTheGoldenFilesKeepingTheClosingBlanks)
         const DataFileRecord r = ReadDataFile(GoldenPath(GoldenName(c.golden, sep())));
         EXPECT_EQ(r.stop, DataFileStop::None);
         EXPECT_EQ(r.modelText, ModelText(c.kind));
-        EXPECT_EQ(r.modelKind, c.kind);
+        EXPECT_EQ(r.modelKind, fitrex::ModelOfNumber(c.kind));
         EXPECT_EQ(r.arrayName, c.name);
         EXPECT_EQ(r.countText, std::to_string(c.count));
         EXPECT_EQ(r.count, c.count);
@@ -172,27 +172,27 @@ TEST_P(DataFileBySeparator, RoundTripThroughARunGivesTheSameResults)
         ui.Clear();
         auto ws = std::make_unique<TWorkspace>();
         ws->DecimalComma = sep() == ',';
-        ws->ModelKind = c.kind;
+        ws->ModelKind = fitrex::ModelOfNumber(c.kind);
         const int rows = static_cast<int>(c.columns[0].size());
         CellStore cells;
         for (std::size_t col = 0; col < c.columns.size(); ++col)
             for (int row = 1; row <= rows; ++row)
                 cells.SetCell(static_cast<int>(col) + 1, row,
                               FloatToText(c.columns[col][static_cast<std::size_t>(row - 1)], sep()));
-        const RunControls controls{"Продажи", rows, ModelText(c.kind)};
+        const DataEntryControls controls{"Продажи", rows, ModelText(c.kind)};
         ASSERT_TRUE(CalculationRun(*ws, cells, controls, ui).Execute());
         ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
         const auto before = std::make_unique<TWorkspace>(*ws);
         const ResultsTable tableBefore = BuildResultsTable(*ws);
 
         const std::string path = folder.File("roundtrip.rtf");
-        WriteDataFile(path, *ws, {controls.ModelText, controls.ArrayName, rows, "100"}, kGoldenDate);
+        WriteDataFile(path, *ws, {controls.arrayName, rows, controls.modelText, "100"}, kGoldenDate);
         ClearTableValues(cells);
-        ws->ModelKind = c.kind % 4 + 1; // line 4 puts the model back
-        const RunControls read = ApplyDataFile(ReadDataFile(path), *ws, cells);
-        EXPECT_EQ(read.ArrayName, controls.ArrayName);
-        EXPECT_EQ(read.RowCount, rows);
-        EXPECT_EQ(read.ModelText, controls.ModelText);
+        ws->ModelKind = fitrex::ModelOfNumber(c.kind % 4 + 1); // line 4 puts the model back
+        const DataEntryControls read = ApplyDataFile(ReadDataFile(path), *ws, cells);
+        EXPECT_EQ(read.arrayName, controls.arrayName);
+        EXPECT_EQ(read.rowCount, rows);
+        EXPECT_EQ(read.modelText, controls.modelText);
         ASSERT_TRUE(CalculationRun(*ws, cells, read, ui).Execute());
 
         EXPECT_TRUE(ui.messages.empty());
@@ -210,13 +210,13 @@ TEST_P(DataFileBySeparator, TwoBlanksBetweenNumbers)
     lines[12] = S("1.5  2");
     auto ws = std::make_unique<TWorkspace>();
     ws->DecimalComma = sep() == ',';
-    ws->ModelKind = 1;
+    ws->ModelKind = Model::PairRegression;
     DataFileRecord r = ParseDataFile(lines);
     EXPECT_EQ(r.rows[0], (std::vector<std::string>{S("1.5 "), " 2"}));
     CellStore cells;
     PutRowsIntoCells(r, cells, sep());
     CalculationRun pair(*ws, cells, {r.arrayName, r.rowCount, r.modelText}, ui);
-    ASSERT_TRUE(pair.CheckTable(1));
+    ASSERT_TRUE(pair.CheckTable(fitrex::Model::PairRegression));
     pair.TableToArrays();
     EXPECT_EQ(ws->Y[1], 1.5);
     EXPECT_EQ(ws->X1[1], 2.0);
@@ -226,9 +226,9 @@ TEST_P(DataFileBySeparator, TwoBlanksBetweenNumbers)
     r = ParseDataFile(lines);
     EXPECT_EQ(r.rows[0], (std::vector<std::string>{"1 ", " ", "2 3"}));
     PutRowsIntoCells(r, cells, sep());
-    ws->ModelKind = 2;
+    ws->ModelKind = Model::MultipleX1X2;
     CalculationRun plane(*ws, cells, {r.arrayName, r.rowCount, r.modelText}, ui);
-    ASSERT_TRUE(plane.CheckTable(2));
+    ASSERT_TRUE(plane.CheckTable(fitrex::Model::MultipleX1X2));
     try {
         plane.TableToArrays();
         FAIL() << "a lone blank converted";
@@ -266,11 +266,11 @@ TEST_P(DataFileBySeparator, FileOfTheOtherLocaleGivesTheSameCells)
     auto ws = std::make_unique<TWorkspace>();
     SetDecimalSeparator(*ws, sep());
     CellStore cells;
-    const RunControls controls = ApplyDataFile(ReadDataFile(GoldenPath(GoldenName("model3", other))), *ws, cells);
+    const DataEntryControls controls = ApplyDataFile(ReadDataFile(GoldenPath(GoldenName("model3", other))), *ws, cells);
     EXPECT_EQ(cells.Cell(4, 1), S("7.5"));
     EXPECT_EQ(cells.Cell(1, 3), S("30.25 "));
     CalculationRun run(*ws, cells, controls, ui);
-    ASSERT_TRUE(run.CheckTable(3));
+    ASSERT_TRUE(run.CheckTable(fitrex::Model::MultipleX1X2X3));
     run.TableToArrays();
     EXPECT_EQ(ws->X3[3], 9.125);
 }
@@ -340,7 +340,7 @@ TEST(DataFileRead, CountLineThatIsNoWholeNumberStopsAfterTheName)
         const DataFileRecord r = ParseDataFile(lines);
         EXPECT_EQ(r.stop, DataFileStop::CountNotInteger) << bad;
         EXPECT_EQ(r.stopMessage, std::string("'") + bad + "' is not a valid integer value");
-        EXPECT_EQ(r.modelKind, 3);
+        EXPECT_EQ(r.modelKind, Model::MultipleX1X2X3);
         EXPECT_EQ(r.arrayName, "Данные_3");
         EXPECT_EQ(r.rowCount, 0);
         EXPECT_TRUE(r.rows.empty());
@@ -402,7 +402,7 @@ TEST(DataFileRead, ModelLineThatNamesNoModelStopsTheReadingThere)
         lines[3] = c.line;
         const DataFileRecord r = ParseDataFile(lines);
         EXPECT_EQ(r.modelText, c.line);
-        EXPECT_EQ(r.modelKind, 0);
+        EXPECT_EQ(r.modelKind, Model::None);
         EXPECT_EQ(r.stop, DataFileStop::NoModel);
         EXPECT_EQ(r.stopMessage,
                   "В строке 4 должно стоять название модели расчета, а стоит " + c.quoted + ". Ничего не прочитано.");
@@ -420,7 +420,7 @@ TEST(DataFileRead, ApplyingARecordWithoutAModelChangesNothing)
     lines[3] = "Регрессия";
     const DataFileRecord record = ParseDataFile(lines);
     auto ws = std::make_unique<TWorkspace>();
-    ws->ModelKind = 2;
+    ws->ModelKind = Model::MultipleX1X2;
     ws->ZApplied = true;
     ws->Count = 7;
     CellStore cells;
@@ -443,7 +443,7 @@ TEST(DataFileRead, ReportReadByMistake)
     const std::string path = GoldenPath("report_model1_point.rtf");
     const DataFileRecord r = ReadDataFile(path);
     EXPECT_EQ(r.modelText, "");
-    EXPECT_EQ(r.modelKind, 0);
+    EXPECT_EQ(r.modelKind, Model::None);
     EXPECT_EQ(r.stop, DataFileStop::NoModel);
     EXPECT_EQ(r.stopMessage, "В строке 4 файла «" + path +
                                  "» должно стоять название модели расчета, а строка пуста. Ничего не прочитано.");
@@ -474,7 +474,7 @@ TEST(DataFileRead, ApplyingAStoppedRecordSetsTheModelAndThrowsTheConversionError
     std::vector<std::string> lines = GoldenLines(GoldenName("model3", '.'));
     lines[7] = "x";
     auto ws = std::make_unique<TWorkspace>();
-    ws->ModelKind = 1;
+    ws->ModelKind = Model::PairRegression;
     ws->ZApplied = true;
     CellStore cells;
     cells.SetCell(1, 1, "kept");
@@ -484,7 +484,7 @@ TEST(DataFileRead, ApplyingAStoppedRecordSetsTheModelAndThrowsTheConversionError
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid integer value");
     }
-    EXPECT_EQ(ws->ModelKind, 3);
+    EXPECT_EQ(ws->ModelKind, Model::MultipleX1X2X3);
     EXPECT_FALSE(ws->ZApplied);
     EXPECT_EQ(ws->Count, 3);
     EXPECT_EQ(cells.Cell(1, 1), "kept");
@@ -526,7 +526,7 @@ TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
 
     const DataFileRecord record = ReadDataFile(path);
     EXPECT_EQ(record.modelText, DecodeWindows1251(lineBytes[3]));
-    EXPECT_EQ(record.modelKind, 0);
+    EXPECT_EQ(record.modelKind, Model::None);
     EXPECT_EQ(record.stop, DataFileStop::NoModel);
     EXPECT_EQ(record.stopMessage, "В строке 4 файла «" + path + "» должно стоять название модели расчета, а стоит «" +
                                       QuotedInMessage(DecodeWindows1251(lineBytes[3])) + "». Ничего не прочитано.");
@@ -540,11 +540,11 @@ TEST(DataFileRead, BinaryFileReadsByLinePositionsAndStopsAtItsCountLine)
 TEST(DataFileRead, HugeFileReadsOnlyTheLinesOfItsLayout)
 {
     auto ws = std::make_unique<TWorkspace>();
-    ws->ModelKind = 3;
+    ws->ModelKind = Model::MultipleX1X2X3;
     ws->Count = 1000;
     for (int i = 1; i <= 1000; ++i)
         ws->Y[i] = i + 0.5, ws->X1[i] = 1990 + i, ws->X2[i] = -i, ws->X3[i] = 1.0 / i;
-    const std::vector<std::string> lines = DataFileLines(*ws, {ModelText(3), "Большой", 1000, "100"}, kGoldenDate);
+    const std::vector<std::string> lines = DataFileLines(*ws, {"Большой", 1000, ModelText(3), "100"}, kGoldenDate);
     TempFolder folder;
     const std::string table = folder.File("table.rtf");
     WriteTextFile(table, lines);
@@ -559,7 +559,7 @@ TEST(DataFileRead, HugeFileReadsOnlyTheLinesOfItsLayout)
 
     const DataFileRecord expected = ReadDataFile(table);
     EXPECT_EQ(record.stop, DataFileStop::None);
-    EXPECT_EQ(record.modelKind, 3);
+    EXPECT_EQ(record.modelKind, Model::MultipleX1X2X3);
     EXPECT_EQ(record.arrayName, "Большой");
     EXPECT_EQ(record.rowCount, 1000);
     EXPECT_EQ(record.rows, expected.rows);
@@ -589,8 +589,8 @@ TEST(DataFileRead, FileOfZerosEndsWithTheFileError)
 class DataFileSave : public ::testing::Test {
 protected:
     DataFileSave() : ws(WorkspaceOf(kWrittenTables[0], '.')) {}
-    DataFileControls Controls() const { return {ModelText(1), "Массив_01", 3, "100"}; }
-    void ExpectFileErrorNaming(const std::string& path, const DataFileControls& controls)
+    DataEntryControls Controls() const { return {"Массив_01", 3, ModelText(1), "100"}; }
+    void ExpectFileErrorNaming(const std::string& path, const DataEntryControls& controls)
     {
         try {
             WriteDataFile(path, *ws, controls, kGoldenDate);
@@ -631,7 +631,7 @@ TEST_F(DataFileSave, SaveThatRunsOutOfRoomKeepsThePreviousFile)
         ws->Y[i] = ws->X1[i] = 1.0 / 3.0 + i;
     {
         const test::ScopedFileSizeLimit limit(4096);
-        ExpectFileErrorNaming(path, {ModelText(1), "Массив_01", 1000, "100"});
+        ExpectFileErrorNaming(path, {"Массив_01", 1000, ModelText(1), "100"});
     }
     EXPECT_EQ(ReadBytes(path), previous);
     EXPECT_EQ(folder.Contents(), std::vector<std::string>{"data.rtf"});
@@ -640,17 +640,17 @@ TEST_F(DataFileSave, SaveThatRunsOutOfRoomKeepsThePreviousFile)
 TEST_F(DataFileSave, TextsThatCannotStandInTheFileAreRefusedBeforeWriting)
 {
     struct Case {
-        DataFileControls controls;
+        DataEntryControls controls;
         const char* message;
     };
     const Case cases[] = {
-        {{ModelText(1), "Ω-серия", 3, "100"},
+        {{"Ω-серия", 3, ModelText(1), "100"},
          "Имя массива содержит символ «Ω», которого нет в кодировке Windows-1251. Файл не записан."},
-        {{ModelText(1), "Массив_01", 3, "√2"},
+        {{"Массив_01", 3, ModelText(1), "√2"},
          "Значение параметра Z содержит символ «√», которого нет в кодировке Windows-1251. Файл не записан."},
-        {{"Модель ☺", "Массив_01", 3, "100"},
+        {{"Массив_01", 3, "Модель ☺", "100"},
          "Название модели расчета содержит символ «☺», которого нет в кодировке Windows-1251. Файл не записан."},
-        {{ModelText(1), "две\nстроки", 3, "100"},
+        {{"две\nстроки", 3, ModelText(1), "100"},
          "Имя массива содержит перевод строки, а в файле это должна быть одна строка. Файл не записан."},
     };
     for (const Case& c : cases) {
@@ -661,7 +661,7 @@ TEST_F(DataFileSave, TextsThatCannotStandInTheFileAreRefusedBeforeWriting)
     }
     FakeUiServices ui;
     // Every letter of the code page is fine, "№" and "«»" included.
-    EXPECT_TRUE(CheckDataFileTexts({ModelText(4), "Ёлка №5 «Ъ»", 3, "-1,5e3"}, ui));
+    EXPECT_TRUE(CheckDataFileTexts({"Ёлка №5 «Ъ»", 3, ModelText(4), "-1,5e3"}, ui));
     EXPECT_TRUE(ui.messages.empty());
 
     // Written anyway, such a text fails before anything reaches the file.

@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "model/DataTable.h"
+#include "model/ModelKinds.h"
 #include "tests/support/Separators.h"
 
 namespace fitrex {
@@ -42,15 +43,15 @@ TEST(TableLayout, FourModels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        const TableLayout layout = LayoutOfModel(c.kind);
+        const TableLayout layout = LayoutOfModel(fitrex::ModelOfNumber(c.kind));
         EXPECT_EQ(layout.headings, c.headings);
         EXPECT_EQ(layout.widths, c.widths);
         EXPECT_EQ(layout.zControlsShown, c.z);
     }
     // The X of the headings is the Cyrillic Х (two bytes in UTF-8), not the Latin X.
-    EXPECT_EQ(LayoutOfModel(3).headings[4].substr(0, 2), "\xD0\xA5");
-    EXPECT_TRUE(LayoutOfModel(0).headings.empty());
-    EXPECT_TRUE(LayoutOfModel(5).headings.empty());
+    EXPECT_EQ(LayoutOfModel(fitrex::Model::MultipleX1X2X3).headings[4].substr(0, 2), "\xD0\xA5");
+    EXPECT_TRUE(LayoutOfModel(fitrex::Model::None).headings.empty());
+    EXPECT_TRUE(LayoutOfModel(fitrex::ModelOfNumber(5)).headings.empty());
 }
 
 TEST(TableLayout, WritesHeadingsAndFirstThreeRowNumbersOnly)
@@ -58,7 +59,7 @@ TEST(TableLayout, WritesHeadingsAndFirstThreeRowNumbersOnly)
     CellStore cells;
     cells.SetCell(0, 4, "old 4");
     cells.SetCell(2, 1, "7");
-    WriteLayoutTexts(cells, LayoutOfModel(2));
+    WriteLayoutTexts(cells, LayoutOfModel(fitrex::Model::MultipleX1X2));
     EXPECT_EQ(cells.Cell(0, 0), "№ п/п");
     EXPECT_EQ(cells.Cell(3, 0), "Х2-аргумент");
     EXPECT_EQ(cells.Cell(0, 1), "1");
@@ -192,7 +193,7 @@ TEST_P(WithBothSeparators, OverflowNeverReachesACell)
 TEST(ClearTable, EmptiesValuesKeepsHeadingsAndRowNumbers)
 {
     CellStore cells;
-    WriteLayoutTexts(cells, LayoutOfModel(3));
+    WriteLayoutTexts(cells, LayoutOfModel(fitrex::Model::MultipleX1X2X3));
     for (int col = 1; col <= 4; ++col) {
         cells.SetCell(col, 1, "1");
         cells.SetCell(col, 1000, "2");
@@ -234,7 +235,7 @@ TEST_P(WithBothSeparators, ExampleOfEachMultiRowModel)
         CellStore t;
         t.SetCell(4, 2, "kept");
         t.SetCell(3, 10, "row 10 kept");
-        WriteExampleValues(t, kind, sep());
+        WriteExampleValues(t, fitrex::ModelOfNumber(kind), sep());
         for (int i = 1; i <= 9; ++i) {
             const ExampleRow& r = ExampleRows[i - 1];
             EXPECT_EQ(t.Cell(0, i), std::to_string(i));
@@ -254,7 +255,7 @@ TEST_P(WithBothSeparators, ExampleOfEachMultiRowModel)
 TEST_P(WithBothSeparators, ExampleOfAutocorrelation)
 {
     cells.SetCell(2, 1, "x1 kept");
-    WriteExampleValues(cells, 4, sep());
+    WriteExampleValues(cells, fitrex::Model::Autocorrelation, sep());
     EXPECT_EQ(cells.Cell(1, 1), S("  20.008"));
     EXPECT_EQ(cells.Cell(1, 2), S("  10.017"));
     EXPECT_EQ(cells.Cell(1, 3), S("   6.692"));

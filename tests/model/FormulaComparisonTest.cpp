@@ -31,7 +31,7 @@ constexpr double kT30 = 2.04227245630124;
 TWorkspace Regression(const std::vector<double>& x, const std::vector<double>& y)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = static_cast<int>(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         ws.X1[i + 1] = x[i];

@@ -14,7 +14,7 @@ const std::string kBlanks46(46, ' ');
 TWorkspace RegressionResults(int formula)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = fitrex::Model::PairRegression;
     ws.FormulaNo = formula;
     ws.CorrR[formula] = 0.987;
     ws.ErrG[formula] = 0.12345;
@@ -28,7 +28,7 @@ TWorkspace RegressionResults(int formula)
 TWorkspace AutocorrelationResults()
 {
     TWorkspace ws;
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = 10;
     ws.PlotXmin = 1;
     ws.PlotXmax = 6;
@@ -131,7 +131,7 @@ TEST(PlotOpening, AxisCaptionsAcrossModels)
 TEST(PlotOpening, MultipleCorrelationSetsNothing)
 {
     TWorkspace ws = RegressionResults(1);
-    ws.ModelKind = 2;
+    ws.ModelKind = fitrex::Model::MultipleX1X2;
     TPlotCanvas surface(610, 351);
     TPlotOpening opening;
     opening.Apply(ws, surface);

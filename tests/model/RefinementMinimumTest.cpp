@@ -71,7 +71,7 @@ const DataSet kExample{"example", Range(1, 1, 9), {2.473, 4.077, 6.723, 11.084, 
 FormulaComparison Compared(const DataSet& d)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = static_cast<int>(d.x.size());
     for (std::size_t i = 0; i < d.x.size(); ++i) {
         ws.X1[i + 1] = d.x[i];

@@ -31,7 +31,7 @@ using LD = long double;
 TWorkspace Regression(const std::vector<double>& x, const std::vector<double>& y)
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.Count = static_cast<int>(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         ws.X1[i + 1] = x[i];

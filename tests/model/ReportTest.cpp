@@ -42,7 +42,7 @@ void SetData(TWorkspace& ws, const std::vector<std::vector<double>>& columns)
 // own value would give 0.01562); formula 21's C is wider than its field.
 void FillRegression(TWorkspace& ws)
 {
-    ws.ModelKind = 1;
+    ws.ModelKind = Model::PairRegression;
     ws.ArrayName = "Массив_01";
     SetData(ws, {{1.5, 2, 3}, {1, 2, 3}});
     for (int k = 1; k <= 21; ++k) {
@@ -70,7 +70,7 @@ void FillRegression(TWorkspace& ws)
 
 void FillMultiple2(TWorkspace& ws)
 {
-    ws.ModelKind = 2;
+    ws.ModelKind = Model::MultipleX1X2;
     ws.ArrayName = "Опыт 2";
     SetData(ws, {{1.5, -2.25, 1000, 123456.789}, {1990, 1991, 1992, 1993}, {0.5, 0.25, 0.125, 0.0625}});
     ws.X3[1] = 55.0; // no column of this model
@@ -84,7 +84,7 @@ void FillMultiple2(TWorkspace& ws)
 
 void FillMultiple3(TWorkspace& ws)
 {
-    ws.ModelKind = 3;
+    ws.ModelKind = Model::MultipleX1X2X3;
     ws.ArrayName = "Данные_3";
     SetData(ws, {{10, 20, 30.25}, {1, 2, 3}, {-4, 5, 6}, {7.5, 8, 9.125}});
     ws.CoefA[1] = 1.0;
@@ -97,7 +97,7 @@ void FillMultiple3(TWorkspace& ws)
 
 void FillAutocorrelation(TWorkspace& ws)
 {
-    ws.ModelKind = 4;
+    ws.ModelKind = Model::Autocorrelation;
     ws.ArrayName = "Ряд";
     SetData(ws, {{20.008, 10.017, 6.692, 5, 4.25, 3.5, 1.671}});
     const double r[] = {1.0, -0.5, 0.25, 0.77};
@@ -198,7 +198,7 @@ TEST(Report, AutocorrelationOfFewerThanFiveValues)
 {
     TempFolder folder;
     auto ws = std::make_unique<TWorkspace>();
-    ws->ModelKind = 4;
+    ws->ModelKind = Model::Autocorrelation;
     ws->ArrayName = "Короткий ряд";
     SetData(*ws, {{1, 2, 3, 4}});
     ws->CorrR[1] = 0.5; // left by an earlier run: no lag line may show it
@@ -212,7 +212,7 @@ TEST(Report, AutocorrelationOfFewerThanFiveValues)
 TEST(Report, ThousandValuesGiveAThousandDataLinesAnd996Lags)
 {
     auto ws = std::make_unique<TWorkspace>();
-    ws->ModelKind = 4;
+    ws->ModelKind = Model::Autocorrelation;
     ws->ArrayName = "A";
     ws->Count = 1000;
     for (int i = 1; i <= 1000; ++i)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/ModelKinds.h"
 #include "model/ResultsTable.h"
 #include "model/Workspace.h"
 #include "tests/support/Separators.h"
@@ -26,7 +27,7 @@ std::size_t Length(const std::string& utf8)
 TWorkspace RegressionWorkspace()
 {
     TWorkspace ws;
-    ws.ModelKind = 1;
+    ws.ModelKind = fitrex::Model::PairRegression;
     ws.Count = 9;
     for (int k = 1; k <= 21; ++k) {
         ws.CorrR[k] = 0.9 - k * 0.01;
@@ -156,7 +157,7 @@ TEST_P(ResultsTableTest, MultipleCorrelationLayouts)
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model));
         TWorkspace ws = RegressionWorkspace();
-        ws.ModelKind = c.model;
+        ws.ModelKind = fitrex::ModelOfNumber(c.model);
         ws.CorrR[1] = 0.9912;
         ws.ErrG[1] = 0.25;
         ws.CoefA[1] = -3.125;
@@ -188,7 +189,7 @@ TEST_P(ResultsTableTest, MultipleCorrelationLayouts)
 TEST_P(ResultsTableTest, AutocorrelationLayout)
 {
     TWorkspace ws = RegressionWorkspace();
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = 10;
     ws.CorrR[1] = 1.0;
     ws.ErrG[1] = 0.0;
@@ -240,7 +241,7 @@ TEST_P(ResultsTableTest, AutocorrelationRowCountFollowsCount)
         {1000, 997, " 996"}};
     for (const Case& c : cases) {
         TWorkspace ws;
-        ws.ModelKind = 4;
+        ws.ModelKind = fitrex::Model::Autocorrelation;
         ws.Count = c.count;
         ws.CorrR[1] = 1.0;
         const ResultsTable t = Build(ws);
@@ -276,7 +277,7 @@ TEST_P(ResultsTableTest, RowHoldsResult)
     };
     for (const Case& c : cases) {
         TWorkspace ws = RegressionWorkspace();
-        ws.ModelKind = c.model;
+        ws.ModelKind = fitrex::ModelOfNumber(c.model);
         ws.Count = c.count;
         ws.CorrR[2] = c.r;
         const ResultsTable t = Build(ws);
@@ -330,7 +331,7 @@ TEST_P(ResultsTableTest, BlockOfRowsInTheModelsColumns)
     EXPECT_EQ(whole[0][10], "Стандарт Y");
     EXPECT_EQ(whole[21][0], "№21  y=A+B*x+C*x^2+D*x^3");
 
-    ws.ModelKind = 2;
+    ws.ModelKind = fitrex::Model::MultipleX1X2;
     ws.CorrR[1] = 0.875;
     const fitrex::CellBlock plane = fitrex::ResultsBlock(Build(ws), 0, 1);
     ASSERT_EQ(plane.size(), 2u);
@@ -339,7 +340,7 @@ TEST_P(ResultsTableTest, BlockOfRowsInTheModelsColumns)
     EXPECT_EQ(plane[1][0], Sep(" 0.875"));
 
     // An autocorrelation the engine refused has no data row to copy; its headings remain.
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = 4;
     const ResultsTable refused = Build(ws);
     EXPECT_TRUE(fitrex::ResultsBlock(refused, 1, 1).empty());

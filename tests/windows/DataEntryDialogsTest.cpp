@@ -248,12 +248,12 @@ TEST_P(DataEntryDialogs, DropWhileTheSaveDialogIsOpenIsRefusedAndTheSavedFileIsT
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(form->Edit1->text().toStdString(), "Опыт");
-        EXPECT_EQ(ws.ModelKind, 1);
+        EXPECT_EQ(ws.ModelKind, fitrex::Model::PairRegression);
         EXPECT_EQ(ReadBytes(folder.File(name + ".rtf")), expected);
     }
     // With the dialog closed, the same drop reads the file.
     EXPECT_TRUE(DropOn(form.get(), dropped));
-    EXPECT_EQ(ws.ModelKind, 4);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::Autocorrelation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, DataEntryDialogs, ::testing::Values(',', '.'), fitrex::test::SeparatorName);

@@ -81,7 +81,7 @@ TEST_P(DataEntryWindow, StartUpState)
     EXPECT_EQ(form->windowTitle(), U("  Корреляция (ввод и редактирование данных)"));
     EXPECT_EQ(form->size(), QSize(632, 411));
     EXPECT_EQ(ws.DecimalComma, sep() == ',');
-    EXPECT_EQ(ws.ModelKind, 1);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::PairRegression);
     EXPECT_EQ(ws.Count, 3);
     EXPECT_FALSE(ws.ZApplied);
 
@@ -136,7 +136,7 @@ TEST_P(DataEntryWindow, OpeningStepsRunOnlyOnce)
     form->hide();
     form->show();
     EXPECT_EQ(form->Edit1->text(), U("Другое"));
-    EXPECT_EQ(ws.ModelKind, 2);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::MultipleX1X2);
     EXPECT_EQ(form->StringGrid1->ColCount(), 4);
 }
 
@@ -163,7 +163,7 @@ TEST_P(DataEntryWindow, SelectorLayouts)
         SCOPED_TRACE(c.kind);
         SelectModel(c.kind);
         const TextGrid& grid = *form->StringGrid1;
-        EXPECT_EQ(ws.ModelKind, c.kind);
+        EXPECT_EQ(ws.ModelKind, fitrex::ModelOfNumber(c.kind));
         EXPECT_EQ(grid.ColCount(), c.cols);
         for (std::size_t col = 0; col < c.widths.size(); ++col)
             EXPECT_EQ(grid.ColWidth(static_cast<int>(col)), c.widths[col]);
@@ -195,10 +195,10 @@ TEST_P(DataEntryWindow, TypedSelectorTextThatMatchesNoModelChangesNothing)
 {
     SelectModel(3);
     form->ComboBox1->setEditText(U("Множественная корреляция"));
-    EXPECT_EQ(ws.ModelKind, 3);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::MultipleX1X2X3);
     EXPECT_EQ(form->StringGrid1->ColCount(), 5);
     form->ComboBox1->setEditText(U("Автокорреляция (параметр Y)"));
-    EXPECT_EQ(ws.ModelKind, 4);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::Autocorrelation);
     EXPECT_EQ(form->StringGrid1->ColCount(), 2);
 }
 
@@ -377,7 +377,7 @@ TEST_P(DataEntryWindow, ExampleForEachModel)
         EXPECT_EQ(ws.Count, c.count);
         EXPECT_EQ(form->StringGrid1->RowCount(), c.count + 1);
         EXPECT_EQ(form->StringGrid1->ColCount(), c.cols);
-        EXPECT_EQ(ws.ModelKind, c.kind);
+        EXPECT_EQ(ws.ModelKind, fitrex::ModelOfNumber(c.kind));
         EXPECT_EQ(form->ComboBox1->currentText().toStdString(), ModelTexts[static_cast<std::size_t>(c.kind - 1)]);
         for (auto [col, row, text] : c.cells)
             EXPECT_EQ(Cell(col, row), S(text)) << col << "," << row;

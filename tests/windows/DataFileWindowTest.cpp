@@ -158,7 +158,7 @@ protected:
     WindowLook Look() const
     {
         const fitrex::TextGrid& grid = *form->StringGrid1;
-        WindowLook look{form->ComboBox1->currentText().toStdString(), ws.ModelKind, form->Edit1->text().toStdString(),
+        WindowLook look{form->ComboBox1->currentText().toStdString(), fitrex::ModelNumber(ws.ModelKind), form->Edit1->text().toStdString(),
                         form->SpinEdit1->value(), ws.Count, grid.RowCount(), grid.ColCount(), {}, {},
                         form->Edit2->text().toStdString(), ZShown()};
         for (int col = 0; col < grid.ColCount(); ++col)
@@ -345,7 +345,7 @@ TEST_P(DataFileWindow, AutocorrelationFileFillsTheHiddenZEditBox)
     Read(GoldenPath(Golden("model4")));
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_EQ(form->ComboBox1->currentText(), U(ModelText(4)));
-    EXPECT_EQ(ws.ModelKind, 4);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::Autocorrelation);
     EXPECT_EQ(form->StringGrid1->ColCount(), 2);
     EXPECT_FALSE(ZShown());
     EXPECT_EQ(form->Edit2->text(), U("75"));
@@ -374,7 +374,7 @@ TEST_P(DataFileWindow, BadCountLineStopsAfterTheName)
     Read(path);
     EXPECT_EQ(ui.errors, std::vector<std::string>{"'три' is not a valid integer value"});
     EXPECT_EQ(form->ComboBox1->currentText(), U(ModelText(3)));
-    EXPECT_EQ(ws.ModelKind, 3);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::MultipleX1X2X3);
     EXPECT_EQ(form->StringGrid1->ColCount(), 5);
     EXPECT_EQ(Cell(4, 0), "Х3-аргумент");
     EXPECT_EQ(form->StringGrid1->ColWidth(4), 90);
@@ -839,7 +839,7 @@ TEST_P(DataFileWindow, SpreadsheetTableReadsIntoTheSelectedModelAndRuns)
         Read(CsvData(f.file));
         ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
         EXPECT_TRUE(ui.messages.empty());
-        EXPECT_EQ(ws.ModelKind, f.model);
+        EXPECT_EQ(ws.ModelKind, fitrex::ModelOfNumber(f.model));
         EXPECT_EQ(form->ComboBox1->currentText(), U(ModelText(f.model)));
         EXPECT_EQ(form->StringGrid1->ColCount(), columns + 1);
         std::string name = f.file;
@@ -978,7 +978,7 @@ TEST_P(DataFileWindow, TxtFileIsADataFileWhenItNamesItsModel)
     SelectModel(1);
     Read(path);
     ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
-    EXPECT_EQ(ws.ModelKind, 3);
+    EXPECT_EQ(ws.ModelKind, fitrex::Model::MultipleX1X2X3);
     EXPECT_EQ(form->SpinEdit1->value(), 9);
     // Split as the data file's lines are: the closing blanks stay.
     EXPECT_EQ(Cell(1, 9), S("90.017 "));

@@ -68,7 +68,7 @@ protected:
 
     void RunRegression(const std::vector<double>& x, const std::vector<double>& y)
     {
-        ws_.ModelKind = 1;
+        ws_.ModelKind = Model::PairRegression;
         ws_.Count = static_cast<int>(x.size());
         for (std::size_t i = 0; i < x.size(); ++i) {
             ws_.X1[i + 1] = x[i];
@@ -150,7 +150,7 @@ TEST_P(FormulaComparisonWindowTest, OpensFromTheResultsTableForTheRegressionMode
 
     // Autocorrelation results: the entry is greyed and the keys do nothing.
     ui_.Clear();
-    ws_.ModelKind = 4;
+    ws_.ModelKind = Model::Autocorrelation;
     ui_.onModal = [&](QDialog& dialog) {
         if (&dialog == &results_) {
             EXPECT_FALSE(results_.ComparisonEntry->isEnabled());

@@ -44,7 +44,7 @@ void Type(QLineEdit* edit, const char* text)
 // Formula 1, y = 2 + x, over 11 points from (0, 2) to (10, 12), as a calculation run leaves it.
 void FillRegression(TWorkspace& ws)
 {
-    ws.ModelKind = 1;
+    ws.ModelKind = fitrex::Model::PairRegression;
     ws.FormulaNo = 1;
     ws.Count = 11;
     for (int i = 1; i <= 11; ++i) {
@@ -72,7 +72,7 @@ void FillRegression(TWorkspace& ws)
 // Autocorrelation of 10 values: lags 0..5 in slots 1..6, the range as the run stores it.
 void FillAutocorrelation(TWorkspace& ws)
 {
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = 10;
     const double r[] = {1.0, 0.5, -0.25, 0.125, -0.5, 0.25};
     for (int i = 1; i <= 6; ++i) {

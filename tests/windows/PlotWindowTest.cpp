@@ -66,7 +66,7 @@ QRgb PixelAt(const TPlotCanvas& surface, double x, double y)
 // Formula 1, y = 2 + x, over 11 points from (0, 2) to (10, 12), as a calculation run leaves it.
 void FillRegression(TWorkspace& ws)
 {
-    ws.ModelKind = 1;
+    ws.ModelKind = fitrex::Model::PairRegression;
     ws.FormulaNo = 1;
     ws.Count = 11;
     for (int i = 1; i <= 11; ++i) {

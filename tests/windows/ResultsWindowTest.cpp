@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "model/ModelKinds.h"
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
-#include "tests/support/PythonCsv.h"
 #include "tests/support/FileTestSupport.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/Separators.h"
 #include "windows/TextGrid.h"
 #include "windows/Unit2.h"
@@ -42,7 +43,7 @@ std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
 void FillRegression(TWorkspace& ws)
 {
-    ws.ModelKind = 1;
+    ws.ModelKind = fitrex::Model::PairRegression;
     ws.Count = 9;
     for (int k = 1; k <= 21; ++k) {
         ws.CorrR[k] = 0.99 - k * 0.01;
@@ -60,7 +61,7 @@ void FillRegression(TWorkspace& ws)
 
 void FillMultiple(TWorkspace& ws, int model)
 {
-    ws.ModelKind = model;
+    ws.ModelKind = fitrex::ModelOfNumber(model);
     ws.CorrR[1] = 0.875;
     ws.ErrG[1] = 1.5;
     ws.CoefA[1] = 2.0;
@@ -71,7 +72,7 @@ void FillMultiple(TWorkspace& ws, int model)
 
 void FillAutocorrelation(TWorkspace& ws, int count)
 {
-    ws.ModelKind = 4;
+    ws.ModelKind = fitrex::Model::Autocorrelation;
     ws.Count = count;
     for (int k = 1; k <= count - 4; ++k) {
         ws.CorrR[k] = k == 1 ? 1.0 : (k % 2 == 0 ? -0.5 : 0.25);

@@ -92,10 +92,10 @@ bool WritePicture(TWorkspace& ws, const ResultsTable& table, const BatchOptions&
         messages.ShowMessage(MessageKind::Information, kNoResultMessage, MessageButton::Cancel);
         return false;
     }
-    TPlotCanvas surface(options.imageWidth, options.imageHeight);
-    TPlotOpening().Apply(ws, surface);
+    PlotCanvas surface(options.imageWidth, options.imageHeight);
+    PlotOpening().Apply(ws, surface);
     try {
-        TCurvePlot().Draw(ws, surface);
+        CurvePlot().Draw(ws, surface);
         // A drawing that failed part-way is not saved: the picture would pass for a whole one.
         SavePlotPicture(surface, options.imageFile, options.imageScale);
     } catch (const Error& e) {
@@ -178,10 +178,10 @@ int RunBatch(const BatchOptions& options, const LocaleSettings& locale, std::ost
     if (ws->ModelKind == Model::PairRegression && (options.json || options.compare)) {
         comparison = CompareFormulas(*ws);
         if (options.refineFormula) {
-            std::optional<TFormulaCoefficients> given;
+            std::optional<FormulaCoefficients> given;
             if (options.start) {
                 const std::vector<double>& v = *options.start;
-                given = TFormulaCoefficients{v[0], v[1], v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 0};
+                given = FormulaCoefficients{v[0], v[1], v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 0};
             }
             refined = RefineInY(*comparison, *options.refineFormula, sep, given);
             if (!refined->converged)

@@ -311,9 +311,9 @@ void PlotAtRatio(benchmark::State& state, qreal ratio)
 {
     const int formula = static_cast<int>(state.range(0));
     const auto ws = PlotWorkspace(formula);
-    TPlotCanvas surface(1920, 1080);
-    TPlotOpening opening;
-    TCurvePlot plot;
+    PlotCanvas surface(1920, 1080);
+    PlotOpening opening;
+    CurvePlot plot;
     for (auto _ : state) {
         ws->FormulaTextReady = false;
         opening.Apply(*ws, surface);
@@ -372,9 +372,9 @@ void BM_SavePicture(benchmark::State& state)
                                   {"plot.pdf", 1, "PDF"}};
     const Kind& kind = kKinds[state.range(0)];
     const auto ws = PlotWorkspace(1);
-    TPlotCanvas surface(1920, 1080);
-    TPlotOpening().Apply(*ws, surface);
-    TCurvePlot().Draw(*ws, surface);
+    PlotCanvas surface(1920, 1080);
+    PlotOpening().Apply(*ws, surface);
+    CurvePlot().Draw(*ws, surface);
     const BenchFolder folder;
     const std::string path = folder.File(kind.name);
     for (auto _ : state) {

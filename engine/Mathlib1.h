@@ -26,8 +26,8 @@ inline constexpr int kMaxPoints = 1001;
 // Per-formula arrays are indexed by formula number 1..21; entry 0 belongs to no formula.
 inline constexpr int kFormulaSlots = fitrex::catalogue::kFormulaCount + 1;
 
-using TDataArray = std::array<double, kMaxPoints>;
-using TFormulaArray = std::array<double, kFormulaSlots>;
+using DataArray = std::array<double, kMaxPoints>;
+using FormulaArray = std::array<double, kFormulaSlots>;
 
 // True once an observation with index 0 has been put into a TFitrexOll or a TFitrexBin in the
 // life of the process; never reset. Until then PutPoint refuses any other index.
@@ -69,12 +69,12 @@ public:
     double MaxX = 0;
     double MinY = 0;
     double MaxY = 0;
-    TFormulaArray CoefA{};
-    TFormulaArray CoefB{};
-    TFormulaArray CoefC{};
-    TFormulaArray CoefD{};
-    TFormulaArray CorrR{};
-    TFormulaArray ErrG{};
+    FormulaArray CoefA{};
+    FormulaArray CoefB{};
+    FormulaArray CoefC{};
+    FormulaArray CoefD{};
+    FormulaArray CorrR{};
+    FormulaArray ErrG{};
     std::array<bool, kFormulaSlots> Valid{};
     // Each fitted formula in the form that keeps its digits (FittedForm.h): what evaluates a
     // formula reads this, not A..D. Zero for a formula that failed.
@@ -82,11 +82,11 @@ public:
     // Why each formula of the last run failed, with the data row where that applies
     // (FitFailure.h); FitCause::None for a formula fitted or not tried.
     std::array<fitrex::FitFailure, kFormulaSlots> Failure{};
-    TDataArray X{};
-    TDataArray Y{};
-    TDataArray XLin{};  // linearised X' of the formula being fitted (scratch)
-    TDataArray YLin{};  // linearised Y' of the formula being fitted (scratch)
-    TDataArray YCalc{}; // fitted values of the formula last fitted (scratch)
+    DataArray X{};
+    DataArray Y{};
+    DataArray XLin{};  // linearised X' of the formula being fitted (scratch)
+    DataArray YLin{};  // linearised Y' of the formula being fitted (scratch)
+    DataArray YCalc{}; // fitted values of the formula last fitted (scratch)
 
     TFitrexOll();
     ~TFitrexOll();
@@ -160,10 +160,10 @@ public:
     double CoefB2 = 0;
     double CoefB3 = 0;
     double ErrG = 0;
-    TDataArray Y{};
-    TDataArray X1{};
-    TDataArray X2{};
-    TDataArray X3{};
+    DataArray Y{};
+    DataArray X1{};
+    DataArray X2{};
+    DataArray X3{};
     double PairMeanB = 0;
     double PairMeanA = 0;
     double PairStdDevB = 0;
@@ -201,8 +201,8 @@ class TAvtoFitrex {
 public:
     double Mean = 0;
     double StdDev = 0;
-    TDataArray AutoR{};
-    TDataArray AutoErr{};
+    DataArray AutoR{};
+    DataArray AutoErr{};
 
     // The series is the first N entries of Values (N <= Values.size(); N above 1000 is cut to
     // 1000 with a message). Each lag correlates its two parts about their own means; r(k) is

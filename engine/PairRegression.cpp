@@ -851,7 +851,7 @@ void TFitrexOll::BlameGuardedZero(int Formula)
     if (fitrex::IsDataOwnCause(failure.cause))
         return;
     const FormulaRow& row = FormulaOf(Formula);
-    const auto firstGuarded = [&](const TDataArray& v) {
+    const auto firstGuarded = [&](const DataArray& v) {
         const auto at = std::find(v.begin(), v.begin() + Count, kZeroSubstitute);
         return at == v.begin() + Count ? -1 : static_cast<int>(at - v.begin());
     };

@@ -101,7 +101,7 @@ double LargestMagnitude(const std::vector<double>& values)
     return largest;
 }
 
-void RequireScale(const char* what, const TPlotCanvas& canvas)
+void RequireScale(const char* what, const PlotCanvas& canvas)
 {
     FUZZ_REQUIRE(canvas.Xmin() < canvas.Xmax() && std::isfinite(canvas.Xmax() - canvas.Xmin()),
                  std::string(what) + ": an x range without a finite span");
@@ -117,7 +117,7 @@ template <class Draw>
 void CheckPlot(const char* what, Draw draw, const std::vector<double>& x, const std::vector<double>& y,
                bool yMayOverflow)
 {
-    TPlotCanvas canvas(kWidth, kHeight);
+    PlotCanvas canvas(kWidth, kHeight);
     try {
         draw(canvas);
     } catch (const Error& e) {
@@ -217,10 +217,10 @@ int FuzzComparisonPlots(const std::uint8_t* data, std::size_t size)
         const bool residualsOverflow = !std::isfinite(2 * 1.1 * LargestMagnitude(residuals));
         CheckPlot(
             "the residual plot",
-            [&](TPlotCanvas& canvas) { DrawResidualPlot(canvas, comparison, k, &refinement, separator); },
+            [&](PlotCanvas& canvas) { DrawResidualPlot(canvas, comparison, k, &refinement, separator); },
             comparison.x, residuals, residualsOverflow);
         CheckPlot(
-            "the curve plot", [&](TPlotCanvas& canvas) { DrawCurvePlot(canvas, comparison, k, &refinement, separator); },
+            "the curve plot", [&](PlotCanvas& canvas) { DrawCurvePlot(canvas, comparison, k, &refinement, separator); },
             comparison.x, comparison.y, SpanOverflows(comparison.y));
     }
     return 0;

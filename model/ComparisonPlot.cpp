@@ -104,7 +104,7 @@ bool Usable(const RefinementResult* refined, int formula)
 }
 
 // The data's x range widened by a twentieth on each side, as the plot window widens it.
-void SetXRange(TPlotCanvas& canvas, const FormulaComparison& comparison)
+void SetXRange(PlotCanvas& canvas, const FormulaComparison& comparison)
 {
     double low = 0, high = 1;
     if (!comparison.x.empty()) {
@@ -123,7 +123,7 @@ void SetXRange(TPlotCanvas& canvas, const FormulaComparison& comparison)
     canvas.SetXmax(high);
 }
 
-void Prepare(TPlotCanvas& canvas, char decimalSeparator, const std::string& title, const std::string& subtitle,
+void Prepare(PlotCanvas& canvas, char decimalSeparator, const std::string& title, const std::string& subtitle,
              const char* yCaption)
 {
     canvas.SetDecimalSeparator(decimalSeparator);
@@ -148,7 +148,7 @@ double Guarded(double x) { return x == 0 ? catalogue::kZeroSubstitute : x; }
 
 // The polyline through the finite values of `curve` at the samples, broken where one is not.
 template <class Curve>
-void DrawSampled(TPlotCanvas& canvas, double from, double to, Curve curve)
+void DrawSampled(PlotCanvas& canvas, double from, double to, Curve curve)
 {
     bool hasPrevious = false;
     double previousX = 0, previousY = 0;
@@ -168,7 +168,7 @@ void DrawSampled(TPlotCanvas& canvas, double from, double to, Curve curve)
 }
 
 // Formula k's curve from its fitted form, or from A..D where there is none.
-std::optional<double> CurveValue(int k, const FittedForm& form, const TFormulaCoefficients& coef, double x)
+std::optional<double> CurveValue(int k, const FittedForm& form, const FormulaCoefficients& coef, double x)
 {
     const long double v = IsFitted(form) ? FormModelValue(k, form, x)
                                          : catalogue::ModelValue<long double>(k, x, {coef.A, coef.B, coef.C, coef.D});
@@ -190,10 +190,10 @@ double Prediction(const BandPoint& b) { return b.prediction; }
 
 // The two names with a line of their pen before each, in the corner of the frame that holds the
 // fewest data points.
-void DrawBandLegend(TPlotCanvas& canvas, const FormulaComparison& comparison)
+void DrawBandLegend(PlotCanvas& canvas, const FormulaComparison& comparison)
 {
     canvas.CalcLayout();
-    const TGrLayout& l = canvas.Layout();
+    const GrLayout& l = canvas.Layout();
     canvas.Font.Bold = false;
     const int lineHeight = canvas.Font.Size * 2 + 2; // pixels, at 96 DPI with room
     const int sample = 28, gap = 6, inset = 8;
@@ -222,21 +222,21 @@ void DrawBandLegend(TPlotCanvas& canvas, const FormulaComparison& comparison)
     const struct {
         const char* name;
         QRgb color;
-        TPenStyle style;
-    } entries[2] = {{kConfidenceBandName, kConfidenceBandColor, TPenStyle::psSolid},
-                    {kPredictionBandName, kPredictionBandColor, TPenStyle::psDot}};
+        PenStyle style;
+    } entries[2] = {{kConfidenceBandName, kConfidenceBandColor, PenStyle::psSolid},
+                    {kPredictionBandName, kPredictionBandColor, PenStyle::psDot}};
     for (int e = 0; e < 2; ++e) {
         const int middle = at.y() + e * lineHeight + lineHeight / 2;
         canvas.Pen = {entries[e].color, 1, entries[e].style};
         canvas.DrawLineNoClip(toX(at.x()), toY(middle), toX(at.x() + sample), toY(middle));
         canvas.TextXY(entries[e].name, toX(at.x() + sample + gap), toY(middle - lineHeight / 2 + 8));
     }
-    canvas.Pen = {kPlotBlack, 1, TPenStyle::psSolid};
+    canvas.Pen = {kPlotBlack, 1, PenStyle::psSolid};
 }
 
 } // namespace
 
-void DrawResidualPlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int formula,
+void DrawResidualPlot(PlotCanvas& canvas, const FormulaComparison& comparison, int formula,
                       const RefinementResult* refined, char decimalSeparator)
 {
     const bool measured = IsFormulaNumber(formula) && comparison.Of(formula).Measured();
@@ -274,7 +274,7 @@ void DrawResidualPlot(TPlotCanvas& canvas, const FormulaComparison& comparison, 
     canvas.Pen.Color = kPlotBlack;
 }
 
-void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int formula,
+void DrawCurvePlot(PlotCanvas& canvas, const FormulaComparison& comparison, int formula,
                    const RefinementResult* refined, char decimalSeparator)
 {
     const bool measured = IsFormulaNumber(formula) && comparison.Of(formula).Measured();
@@ -309,21 +309,21 @@ void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int
         return;
     const FormulaFigures& f = comparison.Of(formula);
     if (withBands) {
-        canvas.Pen = {kPredictionBandColor, 1, TPenStyle::psDot};
+        canvas.Pen = {kPredictionBandColor, 1, PenStyle::psDot};
         for (double sign : {1.0, -1.0})
             DrawSampled(canvas, minX, maxX, [&](double x) { return BandEdge(*refined, x, sign, Prediction); });
-        canvas.Pen = {kConfidenceBandColor, 1, TPenStyle::psSolid};
+        canvas.Pen = {kConfidenceBandColor, 1, PenStyle::psSolid};
         for (double sign : {1.0, -1.0})
             DrawSampled(canvas, minX, maxX, [&](double x) { return BandEdge(*refined, x, sign, Confidence); });
     }
-    canvas.Pen = {kPlotBlack, 2, TPenStyle::psSolid};
+    canvas.Pen = {kPlotBlack, 2, PenStyle::psSolid};
     DrawSampled(canvas, minX, maxX, [&](double x) { return CurveValue(formula, f.form, f.coefficients, x); });
     if (withRefined) {
         canvas.Pen.Color = kRefinedColor;
         DrawSampled(canvas, minX, maxX,
                     [&](double x) { return CurveValue(formula, refined->form, refined->coefficients, x); });
     }
-    canvas.Pen = {kPlotBlack, 1, TPenStyle::psSolid};
+    canvas.Pen = {kPlotBlack, 1, PenStyle::psSolid};
     if (withBands)
         DrawBandLegend(canvas, comparison);
 }

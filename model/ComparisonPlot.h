@@ -33,13 +33,13 @@ inline constexpr const char* kPredictionBandName = "полоса предска�
 
 // Residuals of formula 1..21 (a measured one; otherwise only the background and the captions).
 // `refined` may be null or a result that did not converge (then it is not drawn).
-void DrawResidualPlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int formula,
+void DrawResidualPlot(PlotCanvas& canvas, const FormulaComparison& comparison, int formula,
                       const RefinementResult* refined, char decimalSeparator);
 
 // The data points and the curve of formula 1..21 at 101 points across the data's x range (a
 // point where the formula is not defined breaks the curve), with the refined curve and its
 // bands.
-void DrawCurvePlot(TPlotCanvas& canvas, const FormulaComparison& comparison, int formula,
+void DrawCurvePlot(PlotCanvas& canvas, const FormulaComparison& comparison, int formula,
                    const RefinementResult* refined, char decimalSeparator);
 
 } // namespace fitrex

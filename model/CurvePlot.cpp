@@ -91,13 +91,13 @@ int RowsInArrays(int count) { return std::clamp(count, 0, MaxDataRows); }
 
 // The pen goes back to solid when a band segment ends, also when evaluating the band faulted.
 struct DottedPenScope {
-    explicit DottedPenScope(TPlotPen& pen) : pen_(pen) { pen_.Style = TPenStyle::psDot; }
-    ~DottedPenScope() { pen_.Style = TPenStyle::psSolid; }
+    explicit DottedPenScope(PlotPen& pen) : pen_(pen) { pen_.Style = PenStyle::psDot; }
+    ~DottedPenScope() { pen_.Style = PenStyle::psSolid; }
     DottedPenScope(const DottedPenScope&) = delete;
     DottedPenScope& operator=(const DottedPenScope&) = delete;
 
 private:
-    TPlotPen& pen_;
+    PlotPen& pen_;
 };
 
 } // namespace
@@ -148,7 +148,7 @@ std::string ComposeFormulaText(const TWorkspace& ws, int formula)
 
 } // namespace fitrex
 
-void TCurvePlot::Draw(TWorkspace& ws, TPlotCanvas& surface)
+void CurvePlot::Draw(TWorkspace& ws, PlotCanvas& surface)
 {
     using fitrex::Model;
     if (ws.ModelKind == Model::PairRegression || ws.ModelKind == Model::Autocorrelation)
@@ -159,7 +159,7 @@ void TCurvePlot::Draw(TWorkspace& ws, TPlotCanvas& surface)
         DrawAutocorrelation(ws, surface);
 }
 
-void TCurvePlot::DrawRegression(TWorkspace& ws, TPlotCanvas& surface)
+void CurvePlot::DrawRegression(TWorkspace& ws, PlotCanvas& surface)
 {
     using namespace fitrex;
     const int k = ws.FormulaNo;
@@ -205,7 +205,7 @@ void TCurvePlot::DrawRegression(TWorkspace& ws, TPlotCanvas& surface)
             break;
         }
 
-        TFormulaCoefficients coef{ws.CoefA[k], ws.CoefB[k], ws.CoefC[k], ws.CoefD[k]};
+        FormulaCoefficients coef{ws.CoefA[k], ws.CoefB[k], ws.CoefC[k], ws.CoefD[k]};
         for (int i = 0; i <= kCurveSamples; ++i) {
             CurX = ws.PlotXmin + i * CurveStepX;
             if (CurX < PrevX) {
@@ -248,7 +248,7 @@ void TCurvePlot::DrawRegression(TWorkspace& ws, TPlotCanvas& surface)
     surface.TextXY(ws.PlotFormulaText, ws.PlotXmin + 10 * CurveStepX, ws.PlotYmax + 10 * CurveStepY);
 }
 
-void TCurvePlot::DrawAutocorrelation(TWorkspace& ws, TPlotCanvas& surface)
+void CurvePlot::DrawAutocorrelation(TWorkspace& ws, PlotCanvas& surface)
 {
     using namespace fitrex;
     // No margins, and the settings dialog's range does not survive: the stored range is the

@@ -22,9 +22,9 @@
 #include "model/PlotCanvas.h"
 #include "model/Workspace.h"
 
-class TCurvePlot {
+class CurvePlot {
 public:
-    void Draw(TWorkspace& ws, TPlotCanvas& surface);
+    void Draw(TWorkspace& ws, PlotCanvas& surface);
 
     // Working values, kept between drawings; each drawing sets the ones it starts from.
     double CurveStepX = 0; // data X span / 100 (autocorrelation: / 50)
@@ -38,8 +38,8 @@ public:
     double HalfWidth = 0;  // Student coefficient, then the band half-width at CurX
 
 private:
-    void DrawRegression(TWorkspace& ws, TPlotCanvas& surface);
-    void DrawAutocorrelation(TWorkspace& ws, TPlotCanvas& surface);
+    void DrawRegression(TWorkspace& ws, PlotCanvas& surface);
+    void DrawAutocorrelation(TWorkspace& ws, PlotCanvas& surface);
 };
 
 namespace fitrex {

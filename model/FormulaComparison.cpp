@@ -47,7 +47,7 @@ LD FittedValue(int k, double x, const FittedForm& form)
     return FittedFromLinearised<LD>(k, FormLinearised(form, LinearisedX(FormulaOf(k).x, x)), x);
 }
 
-std::array<LD, 4> Extended(const TFormulaCoefficients& c) { return {c.A, c.B, c.C, c.D}; }
+std::array<LD, 4> Extended(const FormulaCoefficients& c) { return {c.A, c.B, c.C, c.D}; }
 
 // Σ(v - mean v)², from the deviations.
 LD CentredSquares(std::span<const double> v)
@@ -287,7 +287,7 @@ std::optional<YFigures> Measure(int formula, std::span<const double> y, Fitted f
 
 } // namespace
 
-std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef, std::span<const double> x,
+std::optional<YFigures> MeasureInY(int formula, const FormulaCoefficients& coef, std::span<const double> x,
                                    std::span<const double> y)
 {
     const std::array<LD, 4> c = Extended(coef);
@@ -351,7 +351,7 @@ FormulaComparison CompareFormulas(const TWorkspace& ws)
         f.r = ws.CorrR[slot];
         f.g = ws.ErrG[slot];
         f.form = ws.Form[slot];
-        const TFormulaCoefficients& c = f.coefficients;
+        const FormulaCoefficients& c = f.coefficients;
         f.fitted = !(c.A == 0 && c.B == 0 && c.C == 0 && c.D == 0 && f.r == 0 && f.g == 0);
         if (n < 3) {
             f.excludedReason = "мало данных";

@@ -59,7 +59,7 @@ struct YFigures {
 
 // Formula 1..21 with coefficients `coef` at the data (x, y already zero-guarded); empty when a
 // fitted value or the sum of squares is not finite in double.
-std::optional<YFigures> MeasureInY(int formula, const TFormulaCoefficients& coef, std::span<const double> x,
+std::optional<YFigures> MeasureInY(int formula, const FormulaCoefficients& coef, std::span<const double> x,
                                    std::span<const double> y);
 // The same from the formula's fitted form (FittedForm.h).
 std::optional<YFigures> MeasureInY(int formula, const FittedForm& form, std::span<const double> x,
@@ -83,7 +83,7 @@ struct FormulaFigures {
     int coefficientCount = 0;   // p
     bool fitted = false;        // the engine fitted it (not all six values 0)
     std::string excludedReason; // plain Russian; set exactly when there are no figures
-    TFormulaCoefficients coefficients; // the results table's A..D
+    FormulaCoefficients coefficients; // the results table's A..D
     FittedForm form;                   // the run's fitted form (what the figures in y are measured from)
     double r = 0;               // the results table's r and G
     double g = 0;

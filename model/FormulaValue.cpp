@@ -24,7 +24,7 @@ constexpr double kExpTarget = kExpLimit - 1;
 
 } // namespace
 
-double GuardedArgument(int formula, double x, TFormulaCoefficients& coef)
+double GuardedArgument(int formula, double x, FormulaCoefficients& coef)
 {
     if (!IsFormulaNumber(formula))
         ThrowNotAFormula(formula);
@@ -83,7 +83,7 @@ double GuardedArgument(int formula, double x, TFormulaCoefficients& coef)
     return x;
 }
 
-double FormulaValue(int formula, double x, const TFormulaCoefficients& coef)
+double FormulaValue(int formula, double x, const FormulaCoefficients& coef)
 {
     if (!IsFormulaNumber(formula))
         ThrowNotAFormula(formula);
@@ -99,7 +99,7 @@ double FormulaValue(int formula, double x, const TFormulaCoefficients& coef)
     return y;
 }
 
-double FormulaValue(int formula, double x, const TFormulaCoefficients& coef, const FittedForm& form)
+double FormulaValue(int formula, double x, const FormulaCoefficients& coef, const FittedForm& form)
 {
     if (!IsFitted(form))
         return FormulaValue(formula, x, coef);
@@ -113,7 +113,7 @@ double FormulaValue(int formula, double x, const TFormulaCoefficients& coef, con
     return y;
 }
 
-TFormulaPoint GuardedFormulaValue(int formula, double x, TFormulaCoefficients& coef)
+FormulaPoint GuardedFormulaValue(int formula, double x, FormulaCoefficients& coef)
 {
     const double guardedX = GuardedArgument(formula, x, coef);
     return {guardedX, FormulaValue(formula, guardedX, coef)};

@@ -23,14 +23,14 @@
 
 namespace fitrex {
 
-struct TFormulaCoefficients {
+struct FormulaCoefficients {
     double A = 0;
     double B = 0;
     double C = 0;
     double D = 0;
 };
 
-struct TFormulaPoint {
+struct FormulaPoint {
     double X = 0; // the x after the guards: the x that is drawn
     double Y = 0;
 };
@@ -40,17 +40,17 @@ inline bool IsFormulaNumber(int formula) { return formula >= 1 && formula <= cat
 // The guards of `formula` at x: returns the x to evaluate at; formula 5 may replace a zero
 // coef.A. A fault while testing a guard (e.g. B/x beyond the range) throws FloatingPointError;
 // a formula number outside 1..21 throws std::invalid_argument.
-double GuardedArgument(int formula, double x, TFormulaCoefficients& coef);
+double GuardedArgument(int formula, double x, FormulaCoefficients& coef);
 
 // The model equation at an x that has passed the guards. Throws FloatingPointError on a fault,
 // std::invalid_argument for a formula number outside 1..21.
-double FormulaValue(int formula, double x, const TFormulaCoefficients& coef);
+double FormulaValue(int formula, double x, const FormulaCoefficients& coef);
 
 // The same from the formula's fitted form (FittedForm.h), which keeps the digits that A..D in
 // raw powers lose (x far from 0); with an empty form, from coef as above. Faults as above.
-double FormulaValue(int formula, double x, const TFormulaCoefficients& coef, const FittedForm& form);
+double FormulaValue(int formula, double x, const FormulaCoefficients& coef, const FittedForm& form);
 
 // Both steps.
-TFormulaPoint GuardedFormulaValue(int formula, double x, TFormulaCoefficients& coef);
+FormulaPoint GuardedFormulaValue(int formula, double x, FormulaCoefficients& coef);
 
 } // namespace fitrex

@@ -315,7 +315,7 @@ std::optional<Theta<LD>> ModelInY::FromForm(const FittedForm& form) const
     return theta;
 }
 
-std::optional<Theta<LD>> ModelInY::FromReported(const TFormulaCoefficients& c) const
+std::optional<Theta<LD>> ModelInY::FromReported(const FormulaCoefficients& c) const
 {
     std::array<LD, kMaxCoefficients> raw{c.A, c.B, c.C, c.D};
     for (int j = p_; j < kMaxCoefficients; ++j)
@@ -348,12 +348,12 @@ FittedForm ModelInY::ToForm(const Theta<LD>& theta) const
     return form;
 }
 
-TFormulaCoefficients ModelInY::Reported(const Theta<LD>& theta) const
+FormulaCoefficients ModelInY::Reported(const Theta<LD>& theta) const
 {
     std::array<LD, kMaxCoefficients> raw = FormRawPowers(ToForm(theta));
     if (FormulaOf(formula_).ReportsExpOfIntercept())
         raw[0] = std::exp(raw[0]);
-    TFormulaCoefficients c;
+    FormulaCoefficients c;
     double* slots[kMaxCoefficients] = {&c.A, &c.B, &c.C, &c.D};
     for (int j = 0; j < p_; ++j)
         *slots[j] = static_cast<double>(raw[j]);

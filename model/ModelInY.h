@@ -76,11 +76,11 @@ public:
     // θ of a curve given otherwise; empty when it cannot be expressed (a form that is not
     // finite, A <= 0 for formulas 6-8, whose A is exp of Y'(0)).
     std::optional<Theta<long double>> FromForm(const FittedForm& form) const;
-    std::optional<Theta<long double>> FromReported(const TFormulaCoefficients& coefficients) const;
+    std::optional<Theta<long double>> FromReported(const FormulaCoefficients& coefficients) const;
     // The curve of θ as a fitted form (this frame), and its A..D as reported (A = exp(a) for
     // formulas 6-8, rounded once from extended precision).
     FittedForm ToForm(const Theta<long double>& theta) const;
-    TFormulaCoefficients Reported(const Theta<long double>& theta) const;
+    FormulaCoefficients Reported(const Theta<long double>& theta) const;
     // ∂(A..D)/∂θ: row k holds the derivatives of the reported coefficient k.
     std::array<Theta<long double>, kMaxCoefficients> ReportedDerivatives(const Theta<long double>& theta) const;
 

@@ -78,44 +78,44 @@ std::string ScaleLabelText(double value, char decimalSeparator)
 }
 } // namespace fitrex
 
-TPlotCanvas::TPlotCanvas(int controlWidth, int controlHeight)
+PlotCanvas::PlotCanvas(int controlWidth, int controlHeight)
 {
     SetControlSize(controlWidth, controlHeight);
     SetDefaultCaptions();
     Clear();
 }
 
-void TPlotCanvas::SetControlSize(int width, int height)
+void PlotCanvas::SetControlSize(int width, int height)
 {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
 }
 
-void TPlotCanvas::SetXmax(double value)
+void PlotCanvas::SetXmax(double value)
 {
     if (Xmax_ != value)
         Xmax_ = value;
 }
 
-void TPlotCanvas::SetXmin(double value)
+void PlotCanvas::SetXmin(double value)
 {
     if (Xmin_ != value)
         Xmin_ = value;
 }
 
-void TPlotCanvas::SetYmax(double value)
+void PlotCanvas::SetYmax(double value)
 {
     if (Ymax_ != value)
         Ymax_ = value;
 }
 
-void TPlotCanvas::SetYmin(double value)
+void PlotCanvas::SetYmin(double value)
 {
     if (Ymin_ != value)
         Ymin_ = value;
 }
 
-void TPlotCanvas::SetGrStyle(TGrStyle value)
+void PlotCanvas::SetGrStyle(TGrStyle value)
 {
     GrStyle_ = value;
     SetDefaultCaptions();
@@ -125,31 +125,31 @@ void TPlotCanvas::SetGrStyle(TGrStyle value)
         Clear();
 }
 
-void TPlotCanvas::SetText1(const std::string& value)
+void PlotCanvas::SetText1(const std::string& value)
 {
     if (Text1_ != value)
         Text1_ = value;
 }
 
-void TPlotCanvas::SetText2(const std::string& value)
+void PlotCanvas::SetText2(const std::string& value)
 {
     if (Text2_ != value)
         Text2_ = value;
 }
 
-void TPlotCanvas::SetXstroca(const std::string& value)
+void PlotCanvas::SetXstroca(const std::string& value)
 {
     if (Xstroca_ != value)
         Xstroca_ = value;
 }
 
-void TPlotCanvas::SetYstroca(const std::string& value)
+void PlotCanvas::SetYstroca(const std::string& value)
 {
     if (Ystroca_ != value)
         Ystroca_ = value;
 }
 
-void TPlotCanvas::SetSetcaShow(bool value)
+void PlotCanvas::SetSetcaShow(bool value)
 {
     SetcaShow_ = value;
     if (SetcaShow_)
@@ -158,13 +158,13 @@ void TPlotCanvas::SetSetcaShow(bool value)
         Clear();
 }
 
-void TPlotCanvas::SetPointStyle(TPointStyle value)
+void PlotCanvas::SetPointStyle(TPointStyle value)
 {
     if (PointStyle_ != value)
         PointStyle_ = value;
 }
 
-void TPlotCanvas::SetDefaultCaptions()
+void PlotCanvas::SetDefaultCaptions()
 {
     const Captions c = DefaultCaptions(GrStyle_);
     Text1_ = c.text1;
@@ -175,18 +175,18 @@ void TPlotCanvas::SetDefaultCaptions()
 
 // ------------------------------------------------------------------------------------ layout
 
-void TPlotCanvas::CalcLayout()
+void PlotCanvas::CalcLayout()
 {
     if (!LayOut())
         throw fitrex::FloatingPointError("Floating point overflow");
 }
 
-bool TPlotCanvas::LayOut()
+bool PlotCanvas::LayOut()
 {
     if (!(Xmax_ > Xmin_) || !(Ymax_ > Ymin_))
         return true;
     // Computed aside and kept only when the range's spans and scales are numbers.
-    TGrLayout l = layout_;
+    GrLayout l = layout_;
     const double W = width_;
     const double H = height_;
     l.FUnitX = W / 10;
@@ -247,7 +247,7 @@ bool TPlotCanvas::LayOut()
     return true;
 }
 
-QPoint TPlotCanvas::MapToPixel(double x, double y) const
+QPoint PlotCanvas::MapToPixel(double x, double y) const
 {
     return QPoint(T((x - Xmin_) * layout_.FScaleX + layout_.FPlotLeft),
                   T(layout_.FPlotBottom - (y - Ymin_) * layout_.FScaleY));
@@ -255,7 +255,7 @@ QPoint TPlotCanvas::MapToPixel(double x, double y) const
 
 // ------------------------------------------------------------------------- image and filling
 
-void TPlotCanvas::EnsureImage()
+void PlotCanvas::EnsureImage()
 {
     if (!image_.isNull() || width_ == 0 || height_ == 0)
         return;
@@ -266,7 +266,7 @@ void TPlotCanvas::EnsureImage()
     recording_.Reset(image_.size());
 }
 
-QImage TPlotCanvas::ImageAt(qreal ratio) const
+QImage PlotCanvas::ImageAt(qreal ratio) const
 {
     if (ratio == 1 || image_.isNull() || !(ratio > 0))
         return image_;
@@ -293,13 +293,13 @@ QImage TPlotCanvas::ImageAt(qreal ratio) const
     return dense_;
 }
 
-void TPlotCanvas::Changed()
+void PlotCanvas::Changed()
 {
     if (OnImageChanged)
         OnImageChanged();
 }
 
-void TPlotCanvas::FillRect(int left, int top, int right, int bottom)
+void PlotCanvas::FillRect(int left, int top, int right, int bottom)
 {
     EnsureImage();
     const int x1 = std::max(left, 0);
@@ -314,7 +314,7 @@ void TPlotCanvas::FillRect(int left, int top, int right, int bottom)
     }
 }
 
-void TPlotCanvas::Clear()
+void PlotCanvas::Clear()
 {
     image_ = QImage();
     recording_.Reset(QSize());
@@ -328,7 +328,7 @@ void TPlotCanvas::Clear()
     Changed();
 }
 
-void TPlotCanvas::Erase()
+void PlotCanvas::Erase()
 {
     Pen.Color = kPlotWhite;
     BrushColor = kPlotWhite;
@@ -337,7 +337,7 @@ void TPlotCanvas::Erase()
     Changed();
 }
 
-void TPlotCanvas::FinishFirstPaint()
+void PlotCanvas::FinishFirstPaint()
 {
     if (!FFirstPaint)
         return;
@@ -356,7 +356,7 @@ void TPlotCanvas::FinishFirstPaint()
 
 // -------------------------------------------------------------------------------- primitives
 
-void TPlotCanvas::SetPixel(int x, int y, QRgb color)
+void PlotCanvas::SetPixel(int x, int y, QRgb color)
 {
     EnsureImage();
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
@@ -365,7 +365,7 @@ void TPlotCanvas::SetPixel(int x, int y, QRgb color)
     recording_.AddPixel(QPoint(x, y), color);
 }
 
-void TPlotCanvas::Segment(QPoint from, QPoint to)
+void PlotCanvas::Segment(QPoint from, QPoint to)
 {
     EnsureImage();
     if (from == to || image_.isNull())
@@ -376,13 +376,13 @@ void TPlotCanvas::Segment(QPoint from, QPoint to)
         WideSegment(from, to);
 }
 
-void TPlotCanvas::ThinSegment(QPoint from, QPoint to)
+void PlotCanvas::ThinSegment(QPoint from, QPoint to)
 {
     const fitrex::SegmentSteps steps(from, to, image_.size());
     if (steps.first > steps.last)
         return;
     const long long minorSize = steps.xMajor ? image_.height() : image_.width();
-    const bool dotted = Pen.Style == TPenStyle::psDot;
+    const bool dotted = Pen.Style == PenStyle::psDot;
     recording_.AddThinSegment(from, to, Pen.Color, dotted, BrushColor);
     for (long long i = steps.first; i <= steps.last; ++i) {
         const long long major = steps.Major(i);
@@ -396,7 +396,7 @@ void TPlotCanvas::ThinSegment(QPoint from, QPoint to)
     }
 }
 
-void TPlotCanvas::WideSegment(QPoint from, QPoint to)
+void PlotCanvas::WideSegment(QPoint from, QPoint to)
 {
     // Cut the segment to the image (with room for the pen) before Qt sees it: its ends may lie
     // a long way off.
@@ -429,7 +429,7 @@ void TPlotCanvas::WideSegment(QPoint from, QPoint to)
     recording_.AddWideSegment(start, end, Pen.Color, Pen.Width);
 }
 
-void TPlotCanvas::Polyline(std::initializer_list<QPoint> points)
+void PlotCanvas::Polyline(std::initializer_list<QPoint> points)
 {
     const QPoint* previous = nullptr;
     for (const QPoint& p : points) {
@@ -439,7 +439,7 @@ void TPlotCanvas::Polyline(std::initializer_list<QPoint> points)
     }
 }
 
-void TPlotCanvas::Circle(int x1, int y1, int x2, int y2)
+void PlotCanvas::Circle(int x1, int y1, int x2, int y2)
 {
     EnsureImage();
     if (image_.isNull() || x2 - x1 < 1 || y2 - y1 < 1)
@@ -454,7 +454,7 @@ void TPlotCanvas::Circle(int x1, int y1, int x2, int y2)
     recording_.AddCircle(QRect(x1, y1, x2 - x1, y2 - y1), Pen.Color, std::max(1, Pen.Width), BrushColor);
 }
 
-void TPlotCanvas::TextOut(int x, int y, std::string_view text)
+void PlotCanvas::TextOut(int x, int y, std::string_view text)
 {
     EnsureImage();
     if (image_.isNull())
@@ -487,7 +487,7 @@ void TPlotCanvas::TextOut(int x, int y, std::string_view text)
 
 // ---------------------------------------------------------------------------------- background
 
-void TPlotCanvas::DrawSetca()
+void PlotCanvas::DrawSetca()
 {
     Clear();
     CalcLayout();
@@ -518,11 +518,11 @@ void TPlotCanvas::DrawSetca()
     Changed();
 }
 
-std::string TPlotCanvas::Label(double value) const { return fitrex::ScaleLabelText(value, decimalSeparator_); }
+std::string PlotCanvas::Label(double value) const { return fitrex::ScaleLabelText(value, decimalSeparator_); }
 
-void TPlotCanvas::DrawFunctionBackground()
+void PlotCanvas::DrawFunctionBackground()
 {
-    const TGrLayout& l = layout_;
+    const GrLayout& l = layout_;
     const double UX = l.FUnitX;
     const double UY = l.FUnitY;
     // Axes.
@@ -555,7 +555,7 @@ void TPlotCanvas::DrawFunctionBackground()
     TextOut(T(2 * UX - 18 + 7.2 * UX), T(9 * UY), Xstroca_);
 }
 
-void TPlotCanvas::DrawFrameBackground()
+void PlotCanvas::DrawFrameBackground()
 {
     const double UX = layout_.FUnitX;
     const double UY = layout_.FUnitY;
@@ -565,9 +565,9 @@ void TPlotCanvas::DrawFrameBackground()
     TextOut(T(7.9 * UX), T(9.3 * UY), Ystroca_);
 }
 
-void TPlotCanvas::DrawMapBackground()
+void PlotCanvas::DrawMapBackground()
 {
-    const TGrLayout& l = layout_;
+    const GrLayout& l = layout_;
     const double UX = l.FUnitX;
     const double UY = l.FUnitY;
     const double H = height_;
@@ -615,7 +615,7 @@ void TPlotCanvas::DrawMapBackground()
     Font.Size = T(H / 75) + 3;
 }
 
-void TPlotCanvas::DrawSpaceBackground()
+void PlotCanvas::DrawSpaceBackground()
 {
     const double UX = layout_.FUnitX;
     const double UY = layout_.FUnitY;
@@ -625,9 +625,9 @@ void TPlotCanvas::DrawSpaceBackground()
     TextOut(T(7.5 * UX), T(9.3 * UY), Xstroca_);
 }
 
-void TPlotCanvas::DrawLineBackground()
+void PlotCanvas::DrawLineBackground()
 {
-    const TGrLayout& l = layout_;
+    const GrLayout& l = layout_;
     const double UX = l.FUnitX;
     const double UY = l.FUnitY;
     for (int i = 0; i <= 7; ++i) {
@@ -642,7 +642,7 @@ void TPlotCanvas::DrawLineBackground()
 
 // ------------------------------------------------------------------------ plot-unit drawing
 
-void TPlotCanvas::TextXY(std::string_view text, double x, double y)
+void PlotCanvas::TextXY(std::string_view text, double x, double y)
 {
     CalcLayout();
     const QPoint p = MapToPixel(x, y);
@@ -650,7 +650,7 @@ void TPlotCanvas::TextXY(std::string_view text, double x, double y)
     Changed();
 }
 
-void TPlotCanvas::DrawPoint(QRgb color, double x, double y)
+void PlotCanvas::DrawPoint(QRgb color, double x, double y)
 {
     CalcLayout();
     if (!(Xmin_ < x && x < Xmax_ && Ymin_ < y && y < Ymax_))
@@ -662,7 +662,7 @@ void TPlotCanvas::DrawPoint(QRgb color, double x, double y)
     Changed();
 }
 
-void TPlotCanvas::DrawMarker(int x, int y, QRgb color)
+void PlotCanvas::DrawMarker(int x, int y, QRgb color)
 {
     switch (PointStyle_) {
     case TPointStyle::dtPoint: {
@@ -721,7 +721,7 @@ void TPlotCanvas::DrawMarker(int x, int y, QRgb color)
     }
 }
 
-void TPlotCanvas::DrawLine(double x1, double y1, double x2, double y2)
+void PlotCanvas::DrawLine(double x1, double y1, double x2, double y2)
 {
     CalcLayout();
     // Wholly beyond one side of the range: nothing.
@@ -783,7 +783,7 @@ void TPlotCanvas::DrawLine(double x1, double y1, double x2, double y2)
     Changed();
 }
 
-void TPlotCanvas::DrawLineNoClip(double x1, double y1, double x2, double y2)
+void PlotCanvas::DrawLineNoClip(double x1, double y1, double x2, double y2)
 {
     CalcLayout();
     Segment(MapToPixel(x1, y1), MapToPixel(x2, y2));

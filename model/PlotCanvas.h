@@ -58,20 +58,20 @@ enum class TPointStyle {
     dtTeodolit = 8, // small circle with four arms
 };
 
-enum class TPenStyle { psSolid, psDot };
+enum class PenStyle { psSolid, psDot };
 
 inline constexpr QRgb kPlotBlack = 0xff000000;
 inline constexpr QRgb kPlotWhite = 0xffffffff;
 
 // The drawing state of the image; it persists between calls, and each operation changes only
 // what it says it changes.
-struct TPlotPen {
+struct PlotPen {
     QRgb Color = kPlotBlack;
     int Width = 1;
-    TPenStyle Style = TPenStyle::psSolid;
+    PenStyle Style = PenStyle::psSolid;
 };
 
-struct TPlotFont {
+struct PlotFont {
     std::string Name = "Arial Cyr";
     bool Bold = false;
     bool Italic = false;
@@ -79,7 +79,7 @@ struct TPlotFont {
 };
 
 // The layout that CalcLayout computes, kept between calls (pixels unless said otherwise).
-struct TGrLayout {
+struct GrLayout {
     double FUnitX = 0;   // layout unit across: W/10
     double FUnitY = 0;   // layout unit down: H/11 (grFunction) or H/10
     int FPlotLeft = 0;   // frame edges
@@ -92,13 +92,13 @@ struct TGrLayout {
     double FScaleY = 0;  // pixels per Y unit
 };
 
-class TPlotCanvas {
+class PlotCanvas {
 public:
     // The initial control size; the image is made at once (Clear), white.
-    TPlotCanvas(int controlWidth, int controlHeight);
-    virtual ~TPlotCanvas() = default;
-    TPlotCanvas(const TPlotCanvas&) = delete;
-    TPlotCanvas& operator=(const TPlotCanvas&) = delete;
+    PlotCanvas(int controlWidth, int controlHeight);
+    virtual ~PlotCanvas() = default;
+    PlotCanvas(const PlotCanvas&) = delete;
+    PlotCanvas& operator=(const PlotCanvas&) = delete;
 
     // The control's size W x H. Changing it redraws nothing: the image keeps its size (shown
     // stretched) until the next Clear; the next drawing operation lays out for the new size.
@@ -141,9 +141,9 @@ public:
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
     // Drawing state, set directly by callers (the curve drawing sets the pen's width and style).
-    TPlotPen Pen;
+    PlotPen Pen;
     QRgb BrushColor = kPlotWhite;
-    TPlotFont Font;
+    PlotFont Font;
 
     // The layout for the current range, style and control size. With an empty or inverted
     // range (not Xmax > Xmin or not Ymax > Ymin) it keeps the previous layout. In grMap it
@@ -153,7 +153,7 @@ public:
     // "Floating point overflow", as the scale's division overflows: every drawing operation
     // below ends with it, the background's (DrawSetca) after clearing the image.
     void CalcLayout();
-    const TGrLayout& Layout() const { return layout_; }
+    const GrLayout& Layout() const { return layout_; }
     // The pixel of a plot point in the current layout (truncated toward zero; points far off
     // the image saturate a long way outside it).
     QPoint MapToPixel(double x, double y) const;
@@ -244,7 +244,7 @@ private:
 
     char decimalSeparator_ = '.';
 
-    TGrLayout layout_;
+    GrLayout layout_;
     bool FFirstPaint = true;
 };
 

@@ -20,7 +20,7 @@ std::string RegressionCaption(double corrR, double errG, char decimalSeparator)
 }
 } // namespace fitrex
 
-void TPlotOpening::Apply(TWorkspace& ws, TPlotCanvas& surface)
+void PlotOpening::Apply(TWorkspace& ws, PlotCanvas& surface)
 {
     if (ws.ModelKind == fitrex::Model::PairRegression) {
         // A number that names no formula reads slot 0, which no run writes (zeros).

@@ -12,9 +12,9 @@
 #include "model/PlotCanvas.h"
 #include "model/Workspace.h"
 
-class TPlotOpening {
+class PlotOpening {
 public:
-    void Apply(TWorkspace& ws, TPlotCanvas& surface);
+    void Apply(TWorkspace& ws, PlotCanvas& surface);
 
 private:
     // The last opening was an autocorrelation plot, whose axis captions are still on the surface.

@@ -42,7 +42,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view ending)
 
 std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
 
-std::string EncodeRaster(const TPlotCanvas& surface, PictureFormat format, int scale, const std::string& path)
+std::string EncodeRaster(const PlotCanvas& surface, PictureFormat format, int scale, const std::string& path)
 {
     const QImage image = surface.ImageAt(std::max(1, scale));
     QByteArray bytes;
@@ -54,7 +54,7 @@ std::string EncodeRaster(const TPlotCanvas& surface, PictureFormat format, int s
     return Bytes(bytes);
 }
 
-std::string EncodeSvg(const TPlotCanvas& surface, const std::string& path)
+std::string EncodeSvg(const PlotCanvas& surface, const std::string& path)
 {
     const QSize size = surface.Recording().Size();
     QByteArray bytes;
@@ -75,7 +75,7 @@ std::string EncodeSvg(const TPlotCanvas& surface, const std::string& path)
     return Bytes(bytes);
 }
 
-std::string EncodePdf(const TPlotCanvas& surface, const std::string& path)
+std::string EncodePdf(const PlotCanvas& surface, const std::string& path)
 {
     const QSize size = surface.Recording().Size();
     QByteArray bytes;
@@ -112,7 +112,7 @@ PictureFormat PictureFormatOfName(std::string_view path)
     return PictureFormat::Bmp;
 }
 
-std::string EncodePlotPicture(const TPlotCanvas& surface, PictureFormat format, int scale, const std::string& path)
+std::string EncodePlotPicture(const PlotCanvas& surface, PictureFormat format, int scale, const std::string& path)
 {
     if (surface.Image().isNull())
         Fail(path, "The picture is empty");
@@ -128,7 +128,7 @@ std::string EncodePlotPicture(const TPlotCanvas& surface, PictureFormat format, 
     return EncodeRaster(surface, format, scale, path);
 }
 
-void SavePlotPicture(const TPlotCanvas& surface, const std::string& path, int scale)
+void SavePlotPicture(const PlotCanvas& surface, const std::string& path, int scale)
 {
     SaveFile(path, EncodePlotPicture(surface, PictureFormatOfName(path), scale, path));
 }

@@ -25,12 +25,12 @@ PictureFormat PictureFormatOfName(std::string_view path);
 // The file's bytes: the surface's picture in `format`; `scale` (1 or more) applies to BMP and
 // PNG only. An empty picture (a surface of zero width or height) throws FileError naming
 // `path`, as does a failed encoding.
-std::string EncodePlotPicture(const TPlotCanvas& surface, PictureFormat format, int scale, const std::string& path);
+std::string EncodePlotPicture(const PlotCanvas& surface, PictureFormat format, int scale, const std::string& path);
 
 // Encodes the picture in the name's format and saves it with SaveFile (core/SaveFile.h), as every
 // file of the program is saved. A failure throws FileError with the reason and the file name
 // and leaves an old file as it was.
-void SavePlotPicture(const TPlotCanvas& surface, const std::string& path, int scale = 1);
+void SavePlotPicture(const PlotCanvas& surface, const std::string& path, int scale = 1);
 
 // The save dialog of a plot's picture: the four formats as filters (BMP first, its extension
 // the default) and the option "×2" for BMP and PNG, ticked when `doubled`.

@@ -49,7 +49,7 @@ struct SegmentSteps {
     static bool OnDot(long long majorCoordinate);
 };
 
-// The font of a recorded text as the surface chose it (see TPlotFont).
+// The font of a recorded text as the surface chose it (see PlotFont).
 struct RecordedFont {
     QString family;
     bool bold = false;

@@ -743,7 +743,7 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
         Fail(result, RefinementFailure::Undetermined, undetermined);
         return result;
     }
-    const TFormulaCoefficients reported = model.Reported(theta);
+    const FormulaCoefficients reported = model.Reported(theta);
     const FittedForm form = model.ToForm(theta);
     std::vector<LD> fitted(polished.residuals.size());
     for (std::size_t i = 0; i < fitted.size(); ++i)
@@ -769,7 +769,7 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
     return result;
 }
 
-RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
+RefinementResult RefineInY(int formula, const FormulaCoefficients& start, std::span<const double> x,
                            std::span<const double> y, char sep)
 {
     const StartPoint given{RefinementStart::Given, start, {}};
@@ -777,7 +777,7 @@ RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::
 }
 
 RefinementResult RefineInY(const FormulaComparison& comparison, int formula, char sep,
-                           const std::optional<TFormulaCoefficients>& given)
+                           const std::optional<FormulaCoefficients>& given)
 {
     RefinementResult result;
     result.formula = formula;

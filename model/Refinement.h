@@ -96,8 +96,8 @@ struct RefinementResult {
     RefinementFailure failure = RefinementFailure::None;
     std::string reason;  // why it did not converge, a phrase (Russian); empty when it did
     std::string message; // the sentence the window shows for it; empty when it converged
-    TFormulaCoefficients start;        // the coefficients it started from (the results table's)
-    TFormulaCoefficients coefficients; // the refined ones; the start when not converged
+    FormulaCoefficients start;        // the coefficients it started from (the results table's)
+    FormulaCoefficients coefficients; // the refined ones; the start when not converged
     FittedForm form;                   // the refined curve about the data's own origin
     YFigures inY;                      // figures of the refined curve (when converged)
     std::array<std::optional<double>, 4> stdErr{}; // the first p are set when converged
@@ -113,7 +113,7 @@ struct RefinementResult {
 // A start given by its coefficients as reported (A..D) or by a fitted form.
 struct StartPoint {
     RefinementStart kind = RefinementStart::Given;
-    TFormulaCoefficients coefficients;
+    FormulaCoefficients coefficients;
     FittedForm form; // used when fitted, else the coefficients
 };
 
@@ -124,14 +124,14 @@ RefinementResult RefineInY(int formula, std::span<const StartPoint> starts, std:
                            std::span<const double> y, bool automatic, char decimalSeparator = '.');
 
 // From the given coefficients alone, with the automatic starts.
-RefinementResult RefineInY(int formula, const TFormulaCoefficients& start, std::span<const double> x,
+RefinementResult RefineInY(int formula, const FormulaCoefficients& start, std::span<const double> x,
                            std::span<const double> y, char decimalSeparator = '.');
 
 // "Уточнить в Y" of a formula of the comparison: from the linearised fit (its fitted form),
 // the other linearisation's fit where there is one, the automatic starts and, when given, the
 // user's start (tried first).
 RefinementResult RefineInY(const FormulaComparison& comparison, int formula, char decimalSeparator = '.',
-                           const std::optional<TFormulaCoefficients>& given = std::nullopt);
+                           const std::optional<FormulaCoefficients>& given = std::nullopt);
 
 // The refined curve at x with the half-widths of its 95 % bands; empty for a refinement that
 // did not converge, an x where the curve is not finite, or n = p (no degrees of freedom).

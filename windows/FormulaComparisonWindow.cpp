@@ -553,7 +553,7 @@ void FormulaComparisonWindow::ShowDetails()
 void FormulaComparisonWindow::DrawPlot()
 {
     RunGuarded(ui_, [this] {
-        TPlotCanvas& canvas = Plot->Surface();
+        PlotCanvas& canvas = Plot->Surface();
         // The first repaint would prepare a blank background over what is drawn now.
         if (canvas.FirstPaintPending())
             canvas.FinishFirstPaint();

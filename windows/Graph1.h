@@ -78,8 +78,8 @@ protected:
 private:
     fitrex::WindowServices& ui_;
     TWorkspace& ws_;
-    TCurvePlot plot_;
-    TPlotOpening opening_;
+    CurvePlot plot_;
+    PlotOpening opening_;
 };
 
 // The program's one plot window (created at start-up).

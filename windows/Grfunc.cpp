@@ -52,7 +52,7 @@ void TGrFunction::paintEvent(QPaintEvent*)
 
 namespace fitrex {
 
-void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled)
+void SavePictureWithDialog(UiServices& ui, const PlotCanvas& surface, const std::string& name, bool& doubled)
 {
     const std::optional<SaveFileChoice> choice = ui.AskSaveFile(PictureSaveRequest(name, doubled));
     if (!choice)

@@ -1,7 +1,7 @@
 #pragma once
 // The plot surface control: a picture control that keeps one raster image and shows it
 // stretched to its own size. The drawing itself (range, layouts, markers, segments, texts) is
-// the surface it owns, fitrex's TPlotCanvas (model/PlotCanvas.h), which needs no widget; this
+// the surface it owns, fitrex's PlotCanvas (model/PlotCanvas.h), which needs no widget; this
 // control tells it its size, shows its image and repaints when the image changes.
 //
 // Creation makes a white image of the control's initial size. The first repaint shows that
@@ -23,15 +23,15 @@ public:
     explicit TGrFunction(QWidget* parent = nullptr);
 
     // The surface with every property and drawing operation of the control.
-    TPlotCanvas& Surface() { return surface_; }
-    const TPlotCanvas& Surface() const { return surface_; }
+    PlotCanvas& Surface() { return surface_; }
+    const PlotCanvas& Surface() const { return surface_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TPlotCanvas surface_;
+    PlotCanvas surface_;
 };
 
 namespace fitrex {
@@ -40,5 +40,5 @@ class UiServices;
 // "Сохранить" of a plot: the picture save dialog (model/PlotPicture.h) proposing `name`, its
 // "×2" ticked as `doubled` (the user's last choice, which this updates), then the save. A
 // failed save throws FileError for the caller's error guard.
-void SavePictureWithDialog(UiServices& ui, const TPlotCanvas& surface, const std::string& name, bool& doubled);
+void SavePictureWithDialog(UiServices& ui, const PlotCanvas& surface, const std::string& name, bool& doubled);
 } // namespace fitrex

@@ -66,7 +66,7 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 } // namespace
 
-TForm4::TForm4(fitrex::WindowServices& ui, TWorkspace& workspace, TPlotCanvas& surface, QWidget* parent)
+TForm4::TForm4(fitrex::WindowServices& ui, TWorkspace& workspace, PlotCanvas& surface, QWidget* parent)
     : QDialog(parent), ui_(ui), ws_(workspace), surface_(surface)
 {
     setObjectName(QStringLiteral("Form4"));

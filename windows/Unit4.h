@@ -24,7 +24,7 @@ class QShowEvent;
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    TForm4(fitrex::WindowServices& ui, TWorkspace& workspace, TPlotCanvas& surface, QWidget* parent = nullptr);
+    TForm4(fitrex::WindowServices& ui, TWorkspace& workspace, PlotCanvas& surface, QWidget* parent = nullptr);
     ~TForm4() override;
 
     // Events.
@@ -58,7 +58,7 @@ protected:
 private:
     fitrex::WindowServices& ui_;
     TWorkspace& ws_;
-    TPlotCanvas& surface_;
+    PlotCanvas& surface_;
 };
 
 // The program's one plot settings dialog (created at start-up).

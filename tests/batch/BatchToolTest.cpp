@@ -424,14 +424,14 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, SameAsTheWindows, ::testing::ValuesIn(kSameC
 
 // The plot window's opening and first drawing on a surface of the picture's size, from the
 // workspace the windows left, for "График" on `row` of the results table.
-std::unique_ptr<TPlotCanvas> WindowSurface(const TWorkspace& windowWorkspace, int row, bool showBounds, int width,
+std::unique_ptr<PlotCanvas> WindowSurface(const TWorkspace& windowWorkspace, int row, bool showBounds, int width,
                                            int height)
 {
     auto ws = std::make_unique<TWorkspace>(windowWorkspace);
     EXPECT_TRUE(RequestPlot(*ws, BuildResultsTable(*ws), row, showBounds));
-    auto surface = std::make_unique<TPlotCanvas>(width, height);
-    TPlotOpening().Apply(*ws, *surface);
-    TCurvePlot().Draw(*ws, *surface);
+    auto surface = std::make_unique<PlotCanvas>(width, height);
+    PlotOpening().Apply(*ws, *surface);
+    CurvePlot().Draw(*ws, *surface);
     return surface;
 }
 
@@ -652,7 +652,7 @@ TEST(BatchTool, RefinementFromAGivenStart)
     const auto windows = RunWindows(DataPath("regression_years_point.rtf"), '.');
     const FormulaComparison comparison = CompareFormulas(windows->ws);
     const QJsonObject refined = ParseJson(run.out)["formulas"].toArray()[5].toObject()["refined"].toObject();
-    const RefinementResult expected = RefineInY(comparison, 6, '.', TFormulaCoefficients{8, 0.06, 0, 0});
+    const RefinementResult expected = RefineInY(comparison, 6, '.', FormulaCoefficients{8, 0.06, 0, 0});
     ASSERT_TRUE(expected.converged);
     ExpectRefinedJson(refined, expected, comparison.Of(6));
 

@@ -8,7 +8,7 @@
 #include "engine/FloatScope.h"
 
 namespace {
-bool HasDistinct(const TDataArray& v, int n, int wanted);
+bool HasDistinct(const DataArray& v, int n, int wanted);
 }
 
 namespace {
@@ -201,7 +201,7 @@ bool ReferencePairFit::FitLinear(int Formula)
 namespace {
 
 // The sample variance of the observed y, the yardstick of the correlation index.
-double VarianceOfY(const TDataArray& y, int n)
+double VarianceOfY(const DataArray& y, int n)
 {
     if (!HasDistinct(y, n, 2))
         return 0; // a constant y has no variance
@@ -215,7 +215,7 @@ double VarianceOfY(const TDataArray& y, int n)
     return static_cast<double>(ss / (n - 1));
 }
 
-double MinOf(const TDataArray& v, int n)
+double MinOf(const DataArray& v, int n)
 {
     double m = v[0];
     for (int i = 1; i < n; ++i)
@@ -323,7 +323,7 @@ bool ReferencePairFit::FitQuadratic(int Formula)
 namespace {
 
 // Whether v[0..n-1] holds at least `wanted` distinct values.
-bool HasDistinct(const TDataArray& v, int n, int wanted)
+bool HasDistinct(const DataArray& v, int n, int wanted)
 {
     double seen[4];
     int found = 0;

@@ -7,9 +7,9 @@
 class ReferencePairFit {
 public:
     int Count = 0;
-    TFormulaArray CoefA{}, CoefB{}, CoefC{}, CoefD{}, CorrR{}, ErrG{};
+    FormulaArray CoefA{}, CoefB{}, CoefC{}, CoefD{}, CorrR{}, ErrG{};
     std::array<bool, kFormulaSlots> Valid{};
-    TDataArray X{}, Y{}, XLin{}, YLin{}, YCalc{};
+    DataArray X{}, Y{}, XLin{}, YLin{}, YCalc{};
 
     // All 21 formulas on X, Y [0..Count-1] (zeros become 1e-15 in place).
     bool Fit();

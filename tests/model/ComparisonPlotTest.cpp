@@ -31,32 +31,32 @@ namespace fitrex {
 namespace {
 
 // A surface that records the points and segments it is asked to draw, with the colour.
-class RecordingCanvas : public TPlotCanvas {
+class RecordingCanvas : public PlotCanvas {
 public:
     struct Call {
         double x1, y1, x2, y2;
         QRgb color;
         int width;
-        TPenStyle style = TPenStyle::psSolid;
+        PenStyle style = PenStyle::psSolid;
     };
-    RecordingCanvas() : TPlotCanvas(640, 420) {}
+    RecordingCanvas() : PlotCanvas(640, 420) {}
     std::vector<Call> points, lines;
     std::vector<std::string> texts;
 
     void TextXY(std::string_view text, double x, double y) override
     {
         texts.emplace_back(text);
-        TPlotCanvas::TextXY(text, x, y);
+        PlotCanvas::TextXY(text, x, y);
     }
     void DrawPoint(QRgb color, double x, double y) override
     {
         points.push_back({x, y, x, y, color, Pen.Width});
-        TPlotCanvas::DrawPoint(color, x, y);
+        PlotCanvas::DrawPoint(color, x, y);
     }
     void DrawLine(double x1, double y1, double x2, double y2) override
     {
         lines.push_back({x1, y1, x2, y2, Pen.Color, Pen.Width, Pen.Style});
-        TPlotCanvas::DrawLine(x1, y1, x2, y2);
+        PlotCanvas::DrawLine(x1, y1, x2, y2);
     }
 };
 
@@ -177,7 +177,7 @@ TEST(ComparisonPlot, CurvesOverTheData)
     // 100 segments on A exp(B x), black, and no band or legend without a refinement.
     ASSERT_EQ(canvas.lines.size(), 100u);
     EXPECT_TRUE(canvas.texts.empty());
-    const auto on = [](const TFormulaCoefficients& k, double x) { return k.A * std::exp(k.B * x); };
+    const auto on = [](const FormulaCoefficients& k, double x) { return k.A * std::exp(k.B * x); };
     for (const auto& line : canvas.lines) {
         EXPECT_EQ(line.color, kPlotBlack);
         EXPECT_EQ(line.width, 2);
@@ -209,7 +209,7 @@ TEST(ComparisonPlot, TheRefinedCurveWithItsNamedBands)
         const bool prediction = s < 200;
         const double sign = s % 200 < 100 ? 1 : -1;
         EXPECT_EQ(line.color, prediction ? kPredictionBandColor : kConfidenceBandColor) << s;
-        EXPECT_EQ(line.style, prediction ? TPenStyle::psDot : TPenStyle::psSolid) << s;
+        EXPECT_EQ(line.style, prediction ? PenStyle::psDot : PenStyle::psSolid) << s;
         EXPECT_EQ(line.width, 1) << s;
         const BandPoint b = at(line.x1);
         EXPECT_DOUBLE_EQ(line.y1, b.fit + sign * (prediction ? b.prediction : b.confidence)) << s;
@@ -217,7 +217,7 @@ TEST(ComparisonPlot, TheRefinedCurveWithItsNamedBands)
     }
     for (std::size_t s = 400; s < 600; ++s) {
         const auto& line = canvas.lines[s];
-        const TFormulaCoefficients& k = s < 500 ? c.Of(6).coefficients : refined.coefficients;
+        const FormulaCoefficients& k = s < 500 ? c.Of(6).coefficients : refined.coefficients;
         EXPECT_EQ(line.color, s < 500 ? kPlotBlack : kRefinedColor);
         EXPECT_EQ(line.width, 2);
         EXPECT_NEAR(line.y1, k.A * std::exp(k.B * line.x1), 1e-9 * k.A * std::exp(k.B * line.x1));

@@ -23,7 +23,7 @@ using namespace plottest;
 
 // A surface that remembers every drawing call it got, with the pen at that moment and whether
 // the call changed the image.
-class RecordingCanvas : public TPlotCanvas {
+class RecordingCanvas : public PlotCanvas {
 public:
     enum class Kind { Erase, DrawSetca, Point, Line, LineNoClip, Text };
     struct Call {
@@ -31,11 +31,11 @@ public:
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         std::string text{};
         int penWidth = 0;
-        TPenStyle penStyle = TPenStyle::psSolid;
+        PenStyle penStyle = PenStyle::psSolid;
         bool changedImage = false;
     };
 
-    RecordingCanvas() : TPlotCanvas(610, 351) {}
+    RecordingCanvas() : PlotCanvas(610, 351) {}
 
     std::vector<Call> calls;
 
@@ -48,23 +48,23 @@ public:
         return found;
     }
 
-    void Erase() override { Record({Kind::Erase}, [&] { TPlotCanvas::Erase(); }); }
-    void DrawSetca() override { Record({Kind::DrawSetca}, [&] { TPlotCanvas::DrawSetca(); }); }
+    void Erase() override { Record({Kind::Erase}, [&] { PlotCanvas::Erase(); }); }
+    void DrawSetca() override { Record({Kind::DrawSetca}, [&] { PlotCanvas::DrawSetca(); }); }
     void DrawPoint(QRgb color, double x, double y) override
     {
-        Record({Kind::Point, x, y}, [&] { TPlotCanvas::DrawPoint(color, x, y); });
+        Record({Kind::Point, x, y}, [&] { PlotCanvas::DrawPoint(color, x, y); });
     }
     void DrawLine(double x1, double y1, double x2, double y2) override
     {
-        Record({Kind::Line, x1, y1, x2, y2}, [&] { TPlotCanvas::DrawLine(x1, y1, x2, y2); });
+        Record({Kind::Line, x1, y1, x2, y2}, [&] { PlotCanvas::DrawLine(x1, y1, x2, y2); });
     }
     void DrawLineNoClip(double x1, double y1, double x2, double y2) override
     {
-        Record({Kind::LineNoClip, x1, y1, x2, y2}, [&] { TPlotCanvas::DrawLineNoClip(x1, y1, x2, y2); });
+        Record({Kind::LineNoClip, x1, y1, x2, y2}, [&] { PlotCanvas::DrawLineNoClip(x1, y1, x2, y2); });
     }
     void TextXY(std::string_view text, double x, double y) override
     {
-        Record({Kind::Text, x, y, 0, 0, std::string(text)}, [&] { TPlotCanvas::TextXY(text, x, y); });
+        Record({Kind::Text, x, y, 0, 0, std::string(text)}, [&] { PlotCanvas::TextXY(text, x, y); });
     }
 
 private:
@@ -155,8 +155,8 @@ class GuardedEvaluation : public testing::TestWithParam<GuardCase> {};
 TEST_P(GuardedEvaluation, GuardMovesXThenTheModelIsEvaluated)
 {
     const GuardCase& c = GetParam();
-    fitrex::TFormulaCoefficients coef{c.a, c.b, c.c, c.formula == 21 ? 4.0 : 0.0};
-    const fitrex::TFormulaPoint p = fitrex::GuardedFormulaValue(c.formula, c.x, coef);
+    fitrex::FormulaCoefficients coef{c.a, c.b, c.c, c.formula == 21 ? 4.0 : 0.0};
+    const fitrex::FormulaPoint p = fitrex::GuardedFormulaValue(c.formula, c.x, coef);
     EXPECT_EQ(p.X, c.guardedX);
     EXPECT_NEAR(p.Y / static_cast<double>(c.y), 1.0, 1e-13) << p.Y << " vs " << static_cast<double>(c.y);
 }
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Formulas, GuardedEvaluation, testing::ValuesIn(kGuardCa
 
 TEST(GuardedEvaluationFormula5, ZeroAIsReplacedAndTheValueUsesIt)
 {
-    fitrex::TFormulaCoefficients coef{0, 2, 0, 0};
-    const fitrex::TFormulaPoint p = fitrex::GuardedFormulaValue(5, 3, coef);
+    fitrex::FormulaCoefficients coef{0, 2, 0, 0};
+    const fitrex::FormulaPoint p = fitrex::GuardedFormulaValue(5, 3, coef);
     EXPECT_EQ(coef.A, 1e-11);
     EXPECT_EQ(p.X, 3);
     // The formula as written is x/(A*x + B) = 3/(2 + 3e-11) computed as a difference of two
@@ -193,7 +193,7 @@ TEST(GuardedEvaluationFaults, UnguardedDomainsFaultWithTheirMessage)
         {9, 1, 1, 0, -800, "Floating point overflow"},             // exp(800)
     };
     for (const Case& c : cases) {
-        fitrex::TFormulaCoefficients coef{c.a, c.b, c.c, 0};
+        fitrex::FormulaCoefficients coef{c.a, c.b, c.c, 0};
         try {
             fitrex::GuardedFormulaValue(c.formula, c.x, coef);
             ADD_FAILURE() << "formula " << c.formula << " did not fault";
@@ -203,7 +203,7 @@ TEST(GuardedEvaluationFaults, UnguardedDomainsFaultWithTheirMessage)
     }
     // A fault raised before the evaluation is not blamed on it.
     std::feraiseexcept(FE_DIVBYZERO);
-    fitrex::TFormulaCoefficients coef{1, 1, 0, 0};
+    fitrex::FormulaCoefficients coef{1, 1, 0, 0};
     EXPECT_EQ(fitrex::GuardedFormulaValue(1, 2, coef).Y, 3);
 }
 
@@ -243,7 +243,7 @@ TEST(RegressionDrawing, RangeSamplesBandAndTextOfTheFirstEdgeCase)
     ws.StdDevX[1] = std::sqrt(11.0);
     ws.ShowBounds = true;
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(ws, surface);
 
     EXPECT_EQ(surface.Xmin(), -0.5);
@@ -275,17 +275,17 @@ TEST(RegressionDrawing, RangeSamplesBandAndTextOfTheFirstEdgeCase)
         EXPECT_NEAR(line.x2, x1, 1e-13);
         EXPECT_NEAR(line.y1, 2 + x0, 1e-13);
         EXPECT_NEAR(line.y2, 2 + x1, 1e-13);
-        EXPECT_EQ(line.penStyle, TPenStyle::psSolid);
+        EXPECT_EQ(line.penStyle, PenStyle::psSolid);
         const auto& upper = band[2 * (i - 1)];
         const auto& lower = band[2 * (i - 1) + 1];
-        EXPECT_EQ(upper.penStyle, TPenStyle::psDot);
-        EXPECT_EQ(lower.penStyle, TPenStyle::psDot);
+        EXPECT_EQ(upper.penStyle, PenStyle::psDot);
+        EXPECT_EQ(lower.penStyle, PenStyle::psDot);
         EXPECT_NEAR(upper.y1, 2 + x0 + half(x0), 1e-12);
         EXPECT_NEAR(upper.y2, 2 + x1 + half(x1), 1e-12);
         EXPECT_NEAR(lower.y1, 2 + x0 - half(x0), 1e-12);
         EXPECT_NEAR(lower.y2, 2 + x1 - half(x1), 1e-12);
     }
-    EXPECT_EQ(surface.Pen.Style, TPenStyle::psSolid);
+    EXPECT_EQ(surface.Pen.Style, PenStyle::psSolid);
 
     // The text: above the frame, one tenth of the spans right of the smallest x and above the
     // largest y.
@@ -316,9 +316,9 @@ TEST_P(DrawingSeparator, ScaleLabelsTakeTheWorkspacesSeparator)
             r.ws.PlotXmax = 10.5;
         }
         r.ws.DecimalComma = separator == ',';
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         surface.SetDecimalSeparator(other);
-        TCurvePlot plot;
+        CurvePlot plot;
         plot.Draw(r.ws, surface);
         EXPECT_EQ(surface.DecimalSeparator(), separator);
         // The first X label, -0.5, at (T(2 * 61 - 18), T(9 * 351 / 11)) = (104, 287), bold 7 points.
@@ -362,7 +362,7 @@ TEST(RegressionDrawing, CubicOverJulianDaysFollowsTheExactFit)
         return ((fit.Coefficient(3) * t + fit.Coefficient(2)) * t + fit.Coefficient(1)) * t + fit.Coefficient(0);
     };
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(ws, surface);
     const auto curve = surface.Of(Kind::Line, 2);
     ASSERT_EQ(curve.size(), 100u);
@@ -370,7 +370,7 @@ TEST(RegressionDrawing, CubicOverJulianDaysFollowsTheExactFit)
         EXPECT_NEAR(segment.y1, static_cast<double>(exactCurve(segment.x1)), 1e-8) << "x = " << segment.x1;
         EXPECT_NEAR(segment.y2, static_cast<double>(exactCurve(segment.x2)), 1e-8) << "x = " << segment.x2;
     }
-    const fitrex::TFormulaCoefficients coef{ws.CoefA[21], ws.CoefB[21], ws.CoefC[21], ws.CoefD[21]};
+    const fitrex::FormulaCoefficients coef{ws.CoefA[21], ws.CoefB[21], ws.CoefC[21], ws.CoefD[21]};
     double worstFromRawPowers = 0;
     for (int i = 0; i < 20; ++i)
         worstFromRawPowers = std::max(worstFromRawPowers, std::fabs(fitrex::FormulaValue(21, ws.X1[i + 1], coef) -
@@ -388,7 +388,7 @@ TEST(RegressionDrawing, EditedScaleIsKept)
     surface.SetXmax(30);
     surface.SetYmin(-1);
     surface.SetYmax(40);
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     EXPECT_EQ(surface.Xmin(), -3);
     EXPECT_EQ(surface.Xmax(), 30);
@@ -438,7 +438,7 @@ TEST_P(RegressionCurveBreaks, SegmentsDrawn)
     Regression r(c.formula, c.xmin, c.xmax, -1, 1);
     r.Coefficients(c.a, c.b, c.c);
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     const auto curve = surface.Of(Kind::Line, 2);
     ASSERT_EQ(curve.size(), c.segments);
@@ -458,7 +458,7 @@ TEST(RegressionDrawing, FormulaFourNearZeroIsCutAtTheFrame)
     r.Coefficients(0, 1);
     r.ws.FormulaTextReady = true; // no text above the frame
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     const auto curve = surface.Of(Kind::Line, 2);
     ASSERT_EQ(curve.size(), 100u);
@@ -484,7 +484,7 @@ TEST(RegressionDrawing, ZeroDenominatorOfFormulasTwoAndTen)
         Regression r(10, -10, 0, -1, 1);
         r.Coefficients(5, 1);
         RecordingCanvas surface;
-        TCurvePlot plot;
+        CurvePlot plot;
         plot.Draw(r.ws, surface);
         const auto curve = surface.Of(Kind::Line, 2);
         ASSERT_EQ(curve.size(), 50u);
@@ -499,7 +499,7 @@ TEST(RegressionDrawing, ZeroDenominatorOfFormulasTwoAndTen)
         Regression r(2, 0, 10, -1, 1);
         r.Coefficients(-5, 1);
         RecordingCanvas surface;
-        TCurvePlot plot;
+        CurvePlot plot;
         plot.Draw(r.ws, surface);
         const auto curve = surface.Of(Kind::Line, 2);
         ASSERT_EQ(curve.size(), 100u);
@@ -545,7 +545,7 @@ TEST_P(RegressionFaults, EndTheDrawingWhereTheyHappenAndKeepWhatWasDrawn)
     r.ws.ShowBounds = true;
     r.ws.PlotFormulaText = "earlier text";
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     try {
         plot.Draw(r.ws, surface);
         FAIL() << "no fault";
@@ -570,7 +570,7 @@ TEST_P(RegressionFaults, EndTheDrawingWhereTheyHappenAndKeepWhatWasDrawn)
         EXPECT_TRUE(blackNear);
     }
     // A fault inside the band leaves no dotted pen behind for the next drawing.
-    EXPECT_EQ(surface.Pen.Style, TPenStyle::psSolid);
+    EXPECT_EQ(surface.Pen.Style, PenStyle::psSolid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, RegressionFaults, testing::ValuesIn(kFaultCases),
@@ -618,7 +618,7 @@ TEST(FormulaText, BuiltOncePerFormulaTextReady)
     r.ws.FormulaTextReady = true;
     r.ws.PlotFormulaText = "Y = как в настройках";
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     EXPECT_EQ(r.ws.PlotFormulaText, "Y = как в настройках");
     ASSERT_EQ(surface.Of(Kind::Text).size(), 1u);
@@ -631,7 +631,7 @@ TEST(FormulaText, FormulaFiveWithZeroAShowsTheReplacedA)
     r.Coefficients(0, 2);
     r.ws.DecimalComma = true;
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     EXPECT_EQ(r.ws.CoefA[5], 1e-11); // stays until the next run
     EXPECT_EQ(r.ws.PlotFormulaText, "Y = 1/   0,00000 -   2,00000/[   0,00000 *(X +   2,00000/   0,00000)]");
@@ -643,7 +643,7 @@ TEST(FormulaText, ANumberThatNamesNoFormulaDrawsNoCurveAndKeepsTheText)
     r.ws.FormulaNo = 0;
     r.ws.PlotFormulaText = "old";
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(r.ws, surface);
     EXPECT_TRUE(surface.Of(Kind::Line).empty());
     EXPECT_EQ(surface.Of(Kind::Point).size(), 3u);
@@ -682,7 +682,7 @@ TEST_P(AutocorrelationDrawing, ZeroLineCoefficientsAndBand)
     RecordingCanvas surface;
     surface.SetXmin(-5);
     surface.SetXmax(50);
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(ws, surface);
 
     // The range exactly as stored, no margins.
@@ -719,7 +719,7 @@ TEST_P(AutocorrelationDrawing, ZeroLineCoefficientsAndBand)
         EXPECT_DOUBLE_EQ(line.y1, i == 1 ? 1.0 : 0.9 - 0.3 * (i - 1));
         EXPECT_EQ(line.x2, i);
         EXPECT_DOUBLE_EQ(line.y2, 0.9 - 0.3 * i);
-        EXPECT_EQ(line.penStyle, TPenStyle::psSolid);
+        EXPECT_EQ(line.penStyle, PenStyle::psSolid);
     }
     if (lags > 0) {
         EXPECT_FALSE(lines[0].changedImage);
@@ -737,9 +737,9 @@ TEST_P(AutocorrelationDrawing, ZeroLineCoefficientsAndBand)
         EXPECT_DOUBLE_EQ(band[j].y1, sign * previous);
         EXPECT_EQ(band[j].x2, i);
         EXPECT_DOUBLE_EQ(band[j].y2, sign * (0.1 + 0.05 * i));
-        EXPECT_EQ(band[j].penStyle, TPenStyle::psDot);
+        EXPECT_EQ(band[j].penStyle, PenStyle::psDot);
     }
-    EXPECT_EQ(surface.Pen.Style, TPenStyle::psSolid);
+    EXPECT_EQ(surface.Pen.Style, PenStyle::psSolid);
     // The zero line and "0,0" stand left of the frame (x < 122).
     const QPoint zeroStart = surface.MapToPixel(-step, 0);
     EXPECT_LT(zeroStart.x(), 122);
@@ -765,7 +765,7 @@ TEST(AutocorrelationDrawingShort, FourPointsDrawOnlyTheZeroLine)
     ws.PlotYmin = -1;
     ws.PlotYmax = 1;
     RecordingCanvas surface;
-    TCurvePlot plot;
+    CurvePlot plot;
     plot.Draw(ws, surface);
     EXPECT_EQ(surface.Of(Kind::LineNoClip).size(), 1u);
     EXPECT_EQ(surface.Of(Kind::Text).size(), 1u);
@@ -784,7 +784,7 @@ TEST(MultipleCorrelationModels, DrawNothing)
         surface.DrawSetca();
         surface.calls.clear();
         const QImage before = surface.Image();
-        TCurvePlot plot;
+        CurvePlot plot;
         plot.Draw(r.ws, surface);
         EXPECT_TRUE(surface.calls.empty()) << model;
         EXPECT_EQ(CountDifferences(surface.Image(), before), 0) << model;

@@ -315,7 +315,7 @@ TEST(FormulaComparison, RSquaredBeyondTheDoubleRangeIsUndefined)
 {
     const std::vector<double> x{1, 2, 3, 4, 5, 6};
     const std::vector<double> tiny{0, 1e-270, 2e-270, 0, 3e-270, 1e-270};
-    const std::optional<YFigures> far = MeasureInY(1, TFormulaCoefficients{1e19, 0, 0, 0}, x, tiny);
+    const std::optional<YFigures> far = MeasureInY(1, FormulaCoefficients{1e19, 0, 0, 0}, x, tiny);
     ASSERT_TRUE(far.has_value());
     EXPECT_TRUE(std::isfinite(far->sse));
     EXPECT_FALSE(far->r2.has_value()) << *far->r2;
@@ -323,7 +323,7 @@ TEST(FormulaComparison, RSquaredBeyondTheDoubleRangeIsUndefined)
     EXPECT_TRUE(far->s.has_value() && std::isfinite(*far->s));
 
     const std::vector<double> line{1, 2, 3, 4, 5, 7};
-    const std::optional<YFigures> near = MeasureInY(1, TFormulaCoefficients{0, 1, 0, 0}, x, line);
+    const std::optional<YFigures> near = MeasureInY(1, FormulaCoefficients{0, 1, 0, 0}, x, line);
     ASSERT_TRUE(near.has_value() && near->r2.has_value());
     // SSE 1, SST 104 - 6 (22/6)² = 70/3: R² = 1 - 3/70.
     EXPECT_NEAR(*near->r2, 1 - 3.0 / 70, 1e-12);

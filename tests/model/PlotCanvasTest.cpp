@@ -35,8 +35,8 @@ struct PixelSurface {
     // Paints the rectangle in `color` with solid segments (the pen's colour is restored).
     void Paint(const QRect& r, QRgb color)
     {
-        const TPlotPen saved = surface.Pen;
-        surface.Pen = {color, 1, TPenStyle::psSolid};
+        const PlotPen saved = surface.Pen;
+        surface.Pen = {color, 1, PenStyle::psSolid};
         for (int y = r.top(); y <= r.bottom(); ++y)
             Segment(r.left(), y, r.right() + 1, y);
         surface.Pen = saved;
@@ -44,7 +44,7 @@ struct PixelSurface {
     double H() const { return surface.ControlHeight(); }
     QRgb Pixel(int x, int y) const { return surface.Image().pixel(x, y); }
 
-    TPlotCanvas surface;
+    PlotCanvas surface;
 };
 
 std::set<std::pair<int, int>> BlackPixels(const QImage& image)
@@ -98,8 +98,8 @@ QImage ExpectedFunctionBackground(const std::array<std::string, 6>& xLabels, con
 
 TEST(PlotCanvasLayout, FunctionLayoutOf610By351)
 {
-    TPlotCanvas surface(610, 351);
-    const TGrLayout& l = surface.Layout();
+    PlotCanvas surface(610, 351);
+    const GrLayout& l = surface.Layout();
     EXPECT_EQ(l.FUnitX, 61.0);
     EXPECT_NEAR(l.FUnitY, 31.9090909090909, 1e-12);
     EXPECT_EQ(l.FStepX, 73);
@@ -134,7 +134,7 @@ class PlotCanvasFunctionBackground : public testing::TestWithParam<BackgroundCas
 TEST_P(PlotCanvasFunctionBackground, EveryPixelAsLaidOut)
 {
     const BackgroundCase& c = GetParam();
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.SetDecimalSeparator(c.separator);
     surface.SetXmin(c.xmin);
     surface.SetXmax(c.xmax);
@@ -197,9 +197,9 @@ TEST(PlotCanvasLayout, OtherStylesOf610By351)
         {TGrStyle::grSpace, 73, 49, 0, 351, 610, 0, 6.1, 3.51},
     };
     for (const Case& c : cases) {
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         surface.SetGrStyle(c.style);
-        const TGrLayout& l = surface.Layout();
+        const GrLayout& l = surface.Layout();
         SCOPED_TRACE(static_cast<int>(c.style));
         EXPECT_EQ(l.FUnitX, 61.0);
         EXPECT_NEAR(l.FUnitY, 35.1, 1e-12);
@@ -216,7 +216,7 @@ TEST(PlotCanvasLayout, OtherStylesOf610By351)
 
 TEST(PlotCanvasLayout, MapRewritesXmaxAtEveryDrawing)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.SetGrStyle(TGrStyle::grMap);
     // Frame 591 - 61 = 530 pixels wide at 1.024 * 2.82 pixels per unit.
     const double expected = 530 / (1.024 * 2.82);
@@ -229,8 +229,8 @@ TEST(PlotCanvasLayout, MapRewritesXmaxAtEveryDrawing)
 
 TEST(PlotCanvasLayout, EmptyOrInvertedRangeKeepsThePreviousLayout)
 {
-    TPlotCanvas surface(610, 351);
-    const TGrLayout before = surface.Layout();
+    PlotCanvas surface(610, 351);
+    const GrLayout before = surface.Layout();
     surface.SetControlSize(300, 200);
     surface.SetXmax(0); // Xmax = Xmin
     surface.CalcLayout();
@@ -268,8 +268,8 @@ TEST(PlotCanvasLayout, RangeWithoutAScaleEndsEveryDrawingWithTheOverflowError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TPlotCanvas surface(610, 351);
-        const TGrLayout before = surface.Layout();
+        PlotCanvas surface(610, 351);
+        const GrLayout before = surface.Layout();
         surface.SetXmin(c.xmin);
         surface.SetXmax(c.xmax);
         surface.SetYmin(c.ymin);
@@ -304,7 +304,7 @@ TEST(PlotCanvasBackground, LinesOfFrameMapAndRuledSheet)
     {
         // Ruled sheet: eight rules from the frame's left to its right edge, 58 pixels apart up
         // from the bottom at 315; those above the image are not visible.
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         surface.SetGrStyle(TGrStyle::grline);
         for (int i = 0; i <= 5; ++i) {
             const int y = 315 - 58 * i;
@@ -317,7 +317,7 @@ TEST(PlotCanvasBackground, LinesOfFrameMapAndRuledSheet)
     {
         // Plan: horizontal lines every 94 pixels up from 308, vertical ones at
         // T(61 + 1.06 * i * 106) from the bottom up to the top at 26 (excluded).
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         surface.SetGrStyle(TGrStyle::grMap);
         for (const int y : {308, 214, 120, 26})
             EXPECT_EQ(Art(surface.Image(), QRect(60, y, 3, 1)), ".##") << y;
@@ -332,7 +332,7 @@ TEST(PlotCanvasBackground, LinesOfFrameMapAndRuledSheet)
     {
         // Frame and sheet without lines: nothing but captions.
         for (const TGrStyle style : {TGrStyle::grFrame, TGrStyle::grSpace}) {
-            TPlotCanvas surface(610, 351);
+            PlotCanvas surface(610, 351);
             surface.SetGrStyle(style);
             const QRect box = BoundingBox(BlackPixels(surface.Image()));
             EXPECT_FALSE(box.isEmpty());
@@ -360,7 +360,7 @@ TEST(PlotCanvasBackground, FirstCaptionOfEachStyleWhereAndHowItBelongs)
         {TGrStyle::grline, "Комментарий 1", 12, 319, {7, true, false}},
     };
     for (const Case& c : cases) {
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         surface.SetGrStyle(c.style);
         EXPECT_EQ(surface.Text1(), c.text1);
         QImage expected = surface.Image();
@@ -374,7 +374,7 @@ TEST(PlotCanvasBackground, FirstCaptionOfEachStyleWhereAndHowItBelongs)
 
 TEST(PlotCanvasBackground, MapLabelsStepByTheYSpanBothWays)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.SetDecimalSeparator('.');
     surface.SetGrStyle(TGrStyle::grMap);
     // Italic, T(351/120) + 3 = 5 points. Y labels at x = T(48.8 - 40) = 8, 8 pixels above the
@@ -406,7 +406,7 @@ TEST(PlotCanvasBackground, MapLabelsStepByTheYSpanBothWays)
 
 TEST(PlotCanvasBackground, TextsFarOffTheImageAreLeftOut)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     const QImage blank = surface.Image();
     surface.TextXY("далеко", 1e12, 50);
     surface.TextXY("далеко", -1e12, 50);
@@ -563,7 +563,7 @@ TEST(PlotCanvasMarkers, TeodolitArmsAndCircle)
 
 TEST(PlotCanvasMarkers, OnlyStrictlyInsideTheRange)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     const QImage blank = surface.Image();
     for (const auto& [x, y] : std::vector<std::pair<double, double>>{
              {0, 50}, {100, 50}, {50, 0}, {50, 100}, {-1, 50}, {50, 101}, {0, 0}}) {
@@ -627,7 +627,7 @@ TEST(PlotCanvasPrimitives, DottedSegmentPaintsItsGapsInTheBrushColour)
 {
     PixelSurface p;
     p.Paint(QRect(0, 8, 40, 7), kRed);
-    p.surface.Pen.Style = TPenStyle::psDot;
+    p.surface.Pen.Style = PenStyle::psDot;
     p.Segment(2, 10, 22, 10);
     // Three pixels on, three off, counted from the image's left edge; the last point (22)
     // keeps the red beneath it.
@@ -694,7 +694,7 @@ TEST(PlotCanvasPrimitives, TextStandsOnAnOpaqueWhiteCellByItsTopLeftCorner)
 class PlotCanvasClipping : public testing::Test {
 protected:
     // 0..100 both ways: px = T(3.65 * X + 122), py = T(280 - 2.45 * Y).
-    TPlotCanvas surface{610, 351};
+    PlotCanvas surface{610, 351};
     std::set<std::pair<int, int>> Drawn() const { return BlackPixels(surface.Image()); }
 };
 
@@ -762,7 +762,7 @@ TEST_F(PlotCanvasClipping, VerticalThroughBothBoundsIsCutAtBothAndDrawnDownward)
         expected.insert({304, y});
     EXPECT_EQ(Drawn(), expected);
     // Inside the range, too, a vertical segment runs downward: its lower end is left out.
-    TPlotCanvas other(610, 351);
+    PlotCanvas other(610, 351);
     other.DrawLine(20, 10, 20, 30);
     EXPECT_EQ(other.Image().pixel(195, 206), kBlack);
     EXPECT_EQ(other.Image().pixel(195, 255), kWhite);
@@ -772,7 +772,7 @@ TEST_F(PlotCanvasClipping, VerticalThroughBothBoundsIsCutAtBothAndDrawnDownward)
 
 TEST(PlotCanvasProperties, RangeAndCaptionsTakeEffectAtTheNextDrawing)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.DrawSetca();
     const QImage before = surface.Image();
     surface.SetXmax(200);
@@ -788,7 +788,7 @@ TEST(PlotCanvasProperties, RangeAndCaptionsTakeEffectAtTheNextDrawing)
 
 TEST(PlotCanvasProperties, StoreOnlyADifferentValue)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.SetXmin(-0.0); // equal to 0: the stored +0 stays
     EXPECT_FALSE(std::signbit(surface.Xmin()));
     surface.SetXmin(-1);
@@ -797,9 +797,9 @@ TEST(PlotCanvasProperties, StoreOnlyADifferentValue)
 
 TEST(PlotCanvasProperties, WritingSetcaShowRedrawsAlsoWhenUnchanged)
 {
-    TPlotCanvas reference(610, 351);
+    PlotCanvas reference(610, 351);
     reference.DrawSetca();
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.DrawLine(10, 10, 90, 90);
     surface.SetSetcaShow(true);
     EXPECT_EQ(CountDifferences(surface.Image(), reference.Image()), 0);
@@ -827,7 +827,7 @@ TEST(PlotCanvasProperties, WritingGrStyleInstallsItsFourCaptions)
         {TGrStyle::grSpace, "Комментарий", "Рис.1. Название", "Подпись", "Шапка"},
         {TGrStyle::grline, "Комментарий 1", "Комментарий 2", "Масштаб", "Название рисунка"},
     };
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     for (const Case& c : cases) {
         surface.SetText1("a");
         surface.SetText2("b");
@@ -844,7 +844,7 @@ TEST(PlotCanvasProperties, WritingGrStyleInstallsItsFourCaptions)
 
 TEST(PlotCanvasLifecycle, StartsWhiteAndPreparesTheImageAtTheFirstRepaint)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     EXPECT_TRUE(surface.FirstPaintPending());
     EXPECT_EQ(surface.Xmax(), 100);
     EXPECT_EQ(surface.Ymax(), 100);
@@ -858,7 +858,7 @@ TEST(PlotCanvasLifecycle, StartsWhiteAndPreparesTheImageAtTheFirstRepaint)
     surface.SetControlSize(800, 400);
     surface.FinishFirstPaint();
     EXPECT_FALSE(surface.FirstPaintPending());
-    TPlotCanvas reference(800, 400);
+    PlotCanvas reference(800, 400);
     reference.DrawSetca();
     EXPECT_EQ(CountDifferences(surface.Image(), reference.Image()), 0);
     // Only the first repaint does that.
@@ -867,7 +867,7 @@ TEST(PlotCanvasLifecycle, StartsWhiteAndPreparesTheImageAtTheFirstRepaint)
     surface.FinishFirstPaint();
     EXPECT_EQ(CountDifferences(surface.Image(), drawn), 0);
 
-    TPlotCanvas blank(610, 351);
+    PlotCanvas blank(610, 351);
     blank.SetSetcaShow(false);
     blank.SetControlSize(300, 200);
     blank.FinishFirstPaint();
@@ -876,7 +876,7 @@ TEST(PlotCanvasLifecycle, StartsWhiteAndPreparesTheImageAtTheFirstRepaint)
 
 TEST(PlotCanvasLifecycle, EraseKeepsTheImageClearMakesItAnewAtTheControlsSize)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     surface.DrawSetca();
     surface.SetControlSize(300, 200);
     EXPECT_EQ(surface.Image().size(), QSize(610, 351)); // shown stretched until the next Clear
@@ -902,7 +902,7 @@ TEST(PlotCanvasLifecycle, DrawingStatePersistsBetweenCalls)
 {
     PixelSurface p;
     p.surface.Pen.Width = 3;
-    p.surface.Pen.Style = TPenStyle::psDot;
+    p.surface.Pen.Style = PenStyle::psDot;
     p.surface.Font = {"Arial Cyr", false, true, 12};
     p.surface.DrawPoint(kRed, 20, 20);
     p.surface.DrawLine(5, 5, 30, 30);
@@ -910,14 +910,14 @@ TEST(PlotCanvasLifecycle, DrawingStatePersistsBetweenCalls)
     p.surface.Clear();
     EXPECT_EQ(p.surface.Pen.Color, kBlack); // set by Clear
     EXPECT_EQ(p.surface.Pen.Width, 3);
-    EXPECT_EQ(p.surface.Pen.Style, TPenStyle::psDot);
+    EXPECT_EQ(p.surface.Pen.Style, PenStyle::psDot);
     EXPECT_EQ(p.surface.Font.Size, 12);
     EXPECT_TRUE(p.surface.Font.Italic);
 }
 
 TEST(PlotCanvasLifecycle, ReportsEveryChangeOfTheImage)
 {
-    TPlotCanvas surface(610, 351);
+    PlotCanvas surface(610, 351);
     int changes = 0;
     surface.OnImageChanged = [&] { ++changes; };
     surface.SetXmax(50);

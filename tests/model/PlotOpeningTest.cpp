@@ -54,9 +54,9 @@ TEST(PlotOpening, RegressionCaptionsAndRange)
         TWorkspace ws = RegressionResults(7);
         ws.DecimalComma = c.separator == ',';
         ws.ShowBounds = c.bounds;
-        TPlotCanvas surface(610, 351);
+        PlotCanvas surface(610, 351);
         const QImage before = surface.Image();
-        TPlotOpening opening;
+        PlotOpening opening;
         opening.Apply(ws, surface);
         EXPECT_EQ(surface.Text1(), c.text1);
         EXPECT_EQ(surface.Text2(), c.text2);
@@ -83,8 +83,8 @@ TEST(PlotOpening, AutocorrelationCaptionsLeaveTheRangeAlone)
     for (const bool bounds : {true, false}) {
         TWorkspace ws = AutocorrelationResults();
         ws.ShowBounds = bounds;
-        TPlotCanvas surface(610, 351);
-        TPlotOpening opening;
+        PlotCanvas surface(610, 351);
+        PlotOpening opening;
         opening.Apply(ws, surface);
         EXPECT_EQ(surface.Text1(), "Автокорреляционная функция");
         EXPECT_EQ(surface.Ystroca(), "Коэф. автокорреляции, r");
@@ -99,8 +99,8 @@ TEST(PlotOpening, AutocorrelationCaptionsLeaveTheRangeAlone)
 
 TEST(PlotOpening, AxisCaptionsAcrossModels)
 {
-    TPlotCanvas surface(610, 351);
-    TPlotOpening opening;
+    PlotCanvas surface(610, 351);
+    PlotOpening opening;
     TWorkspace regression = RegressionResults(1);
     TWorkspace autocorrelation = AutocorrelationResults();
 
@@ -132,8 +132,8 @@ TEST(PlotOpening, MultipleCorrelationSetsNothing)
 {
     TWorkspace ws = RegressionResults(1);
     ws.ModelKind = fitrex::Model::MultipleX1X2;
-    TPlotCanvas surface(610, 351);
-    TPlotOpening opening;
+    PlotCanvas surface(610, 351);
+    PlotOpening opening;
     opening.Apply(ws, surface);
     EXPECT_EQ(surface.Text1(), "Рис.1. Зависимость Y от X");
     EXPECT_EQ(ws.PlotXmax, 0);

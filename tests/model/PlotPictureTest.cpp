@@ -57,11 +57,11 @@ struct KnownPlot {
         surface.DrawSetca();
         for (const auto& [x, y] : kPoints)
             surface.DrawPoint(kBlack, x, y);
-        surface.Pen.Style = TPenStyle::psDot;
+        surface.Pen.Style = PenStyle::psDot;
         surface.DrawLine(0.1, 20, 0.9, 20);
-        surface.Pen.Style = TPenStyle::psSolid;
+        surface.Pen.Style = PenStyle::psSolid;
     }
-    TPlotCanvas surface;
+    PlotCanvas surface;
 };
 
 // The captions and the scale labels written by hand for KnownPlot.
@@ -69,7 +69,7 @@ const std::vector<std::string> kExpectedTexts = {
     "0", "0,2", "0,4", "0,6", "0,8", "1", "50", "40", "30", "20", "10", "0",
     "Рис.1. Известный рисунок", "Вторая строка <подписи> & \"кавычки\"", "Ось Y", "Ось X"};
 
-std::string Encoded(const TPlotCanvas& surface, PictureFormat format, int scale = 1)
+std::string Encoded(const PlotCanvas& surface, PictureFormat format, int scale = 1)
 {
     return fitrex::EncodePlotPicture(surface, format, scale, "picture");
 }
@@ -330,7 +330,7 @@ TEST(PlotPicturePdf, OnePageOfTheSurfacesSizeWithItsTexts)
 // A page of the surface's aspect for a size that is no whole number of points either way.
 TEST(PlotPicturePdf, PageKeepsTheAspectOfAnyCorner)
 {
-    TPlotCanvas surface(1234, 777);
+    PlotCanvas surface(1234, 777);
     surface.DrawSetca();
     const PdfPages pages = ParsePdfPages(Encoded(surface, PictureFormat::Pdf));
     EXPECT_EQ(pages.count, 1);
@@ -440,7 +440,7 @@ TEST(PlotPictureDense, FollowsTheDrawing)
 // in the repaint.
 TEST(PlotPictureDense, PixelSetTwiceStaysSet)
 {
-    TPlotCanvas surface(40, 40);
+    PlotCanvas surface(40, 40);
     surface.SetXmax(40);
     surface.SetYmax(40);
     surface.SetGrStyle(TGrStyle::grSpace); // plot units are pixels
@@ -518,7 +518,7 @@ TEST(PlotPictureFiles, FailedSaveLeavesTheOldFile)
             EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
         }
     }
-    TPlotCanvas empty(0, 300);
+    PlotCanvas empty(0, 300);
     const std::string path = dir.filePath(QStringLiteral("old.svg")).toStdString();
     WriteInto(dir, "old.svg", "an earlier drawing");
     EXPECT_THROW(fitrex::SavePlotPicture(empty, path), fitrex::FileError);

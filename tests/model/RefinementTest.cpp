@@ -167,7 +167,7 @@ TEST(Refinement, AStartFromWhichItCannotConvergeChangesNothing)
     struct Case {
         const char* what;
         int formula;
-        TFormulaCoefficients start;
+        FormulaCoefficients start;
         std::vector<double> x, y;
         std::string message;
     };
@@ -290,7 +290,7 @@ TEST(Refinement, AGivenStartIsNamedWhenItWins)
     const RefinementResult linearised = RefineInY(c, 6);
     ASSERT_TRUE(linearised.converged);
     EXPECT_EQ(linearised.winner, RefinementStart::Linearised);
-    const RefinementResult given = RefineInY(c, 6, '.', TFormulaCoefficients{3000, 0.06, 0, 0});
+    const RefinementResult given = RefineInY(c, 6, '.', FormulaCoefficients{3000, 0.06, 0, 0});
     ASSERT_TRUE(given.converged);
     EXPECT_EQ(given.winner, RefinementStart::Given);
     EXPECT_EQ(StartName(*given.winner), "заданное начало");

@@ -21,7 +21,7 @@ TEST(PlotSurfaceDensity, ControlShowsThePicturePaintedAtTheScreensRatio)
     control.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
     ASSERT_EQ(control.devicePixelRatioF(), 2) << "run with QT_SCALE_FACTOR=2";
-    TPlotCanvas& surface = control.Surface();
+    PlotCanvas& surface = control.Surface();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.FirstPaintPending(); }));
     // Laid out in the control's own pixels.
     EXPECT_EQ(surface.ControlWidth(), 400);

@@ -107,7 +107,7 @@ protected:
     }
 
     std::string Sep(const std::string& text) const { return WithSeparator(text, GetParam()); }
-    TPlotCanvas& Surface() { return plot_.GrFunction1->Surface(); }
+    PlotCanvas& Surface() { return plot_.GrFunction1->Surface(); }
 
     // Opens the plot window, draws, presses "Редактировать" and runs `inside` while the
     // settings dialog is shown; then closes the plot window.

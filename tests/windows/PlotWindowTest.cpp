@@ -58,7 +58,7 @@ std::set<QRgb> ColoursOf(const QImage& image)
     return colours;
 }
 
-QRgb PixelAt(const TPlotCanvas& surface, double x, double y)
+QRgb PixelAt(const PlotCanvas& surface, double x, double y)
 {
     return surface.Image().pixel(surface.MapToPixel(x, y));
 }
@@ -93,7 +93,7 @@ void FillRegression(TWorkspace& ws)
 TEST(PlotSurfaceControl, FirstRepaintPreparesTheImageAtTheControlsSize)
 {
     TGrFunction control;
-    TPlotCanvas& surface = control.Surface();
+    PlotCanvas& surface = control.Surface();
     // Creation: a white image of the initial size, nothing else yet.
     EXPECT_TRUE(surface.FirstPaintPending());
     EXPECT_TRUE(AllWhite(surface.Image()));
@@ -143,7 +143,7 @@ protected:
         return "Коэффициент корреляции r =" + Sep("  0.987") + ".  Погрешность аппроксимации +\\-G =" +
                Sep("   0.25000");
     }
-    TPlotCanvas& Surface() { return form_.GrFunction1->Surface(); }
+    PlotCanvas& Surface() { return form_.GrFunction1->Surface(); }
 
     // Opens the window as the results window does and runs `inside` while it is shown; the
     // plot is drawn first unless `draw` is false.

@@ -405,6 +405,7 @@ long double UlpError(double got, long double exact)
 
 struct ExpErrors {
     long double onData = 0, onMillion = 0;
+    std::vector<double> millionResults; // the exp of the 10^6 values, in order
 };
 
 ExpErrors MaxExpError(const Way& w, double sign, double low, double high, const double* values)
@@ -427,6 +428,7 @@ ExpErrors MaxExpError(const Way& w, double sign, double low, double high, const 
         for (double& v : in)
             v = r.In(low, high);
         e.onMillion = std::max(e.onMillion, run(in));
+        e.millionResults.insert(e.millionResults.end(), out, out + kCount);
     }
     return e;
 }
@@ -445,9 +447,23 @@ void PrintChecks(const std::vector<Way>& ways)
     double reference[2];
     PlainSums(data.a, data.b, kCount, reference);
     bool sumsAgree = true;
+    std::vector<std::string> bitsNotes;
+    std::vector<std::pair<std::string, std::vector<double>>> firstOfLibrary; // exp of the 10^6 values
     for (const Way& w : ways) {
         w.select();
-        const ExpErrors ex = MaxExpError(w, 1, -20, 20, data.v);
+        ExpErrors ex = MaxExpError(w, 1, -20, 20, data.v);
+        const std::string library = w.name.substr(0, w.name.find(' '));
+        const auto first = std::find_if(firstOfLibrary.begin(), firstOfLibrary.end(),
+                                        [&](const auto& f) { return f.first.rfind(library, 0) == 0; });
+        if (first == firstOfLibrary.end()) {
+            firstOfLibrary.emplace_back(w.name, std::move(ex.millionResults));
+        } else {
+            int differ = 0;
+            for (size_t i = 0; i < ex.millionResults.size(); ++i)
+                differ += std::memcmp(&ex.millionResults[i], &first->second[i], sizeof(double)) != 0;
+            bitsNotes.push_back("  " + w.name + ": exp differs from " + first->first + " in " +
+                                std::to_string(differ) + " of the 10^6 values");
+        }
         const ExpErrors en = MaxExpError(w, -1, 0.01, 20, data.x);
         w.column(data.x, kCount, data.inverse, data.expNeg);
         long double inverseError = 0;
@@ -462,6 +478,8 @@ void PrintChecks(const std::vector<Way>& ways)
                     same ? "equal to the plain loop's bits" : "DIFFER from the plain loop");
     }
     ways.front().select();
+    for (const std::string& note : bitsNotes)
+        std::printf("%s\n", note.c_str());
     std::printf("Sums: Σab = %.17g (long double %.17Lg), Σaa = %.17g (long double %.17Lg); %s\n\n", reference[0],
                 exactAb, reference[1], exactAa, sumsAgree ? "every way gives the same bits" : "NOT every way agrees");
 }

@@ -25,6 +25,7 @@
 #include "core/NumberText.h"
 #include "model/ModelKinds.h"
 #include "tests/model/PixelTestSupport.h"
+#include "tests/model/RegressionRun.h"
 #include "tests/support/FakeUiServices.h"
 
 namespace fitrex {
@@ -64,17 +65,7 @@ FormulaComparison Growth()
 {
     const std::vector<double> x{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
     const std::vector<double> y{3000, 5080, 6149, 6247, 9964, 13659, 17684, 25119, 35514, 49156, 64350, 88933, 119235};
-    TWorkspace ws;
-    ws.ModelKind = Model::PairRegression;
-    ws.Count = 13;
-    for (int i = 0; i < 13; ++i) {
-        ws.X1[i + 1] = x[i];
-        ws.Y[i + 1] = y[i];
-    }
-    CellStore cells;
-    FakeUiServices ui;
-    CalculationRun(ws, cells, {"Массив_01", 13, std::string(ModelTexts[0])}, ui).RunPairRegression();
-    return CompareFormulas(ws);
+    return CompareFormulas(test::Regression(x, y));
 }
 
 int CountColour(const QImage& image, QPoint centre, int radius, QRgb colour)

@@ -20,6 +20,7 @@
 #include "model/ModelKinds.h"
 #include "model/Refinement.h"
 #include "tests/model/ReferenceInY.h"
+#include "tests/model/RegressionRun.h"
 #include "tests/support/FakeUiServices.h"
 
 namespace fitrex {
@@ -68,20 +69,7 @@ const DataSet kLogistic{"logistic",
 // The example data of the program's first run: 1.5 exp(x/2), x = 1..9.
 const DataSet kExample{"example", Range(1, 1, 9), {2.473, 4.077, 6.723, 11.084, 18.274, 30.128, 49.673, 81.897, 135.026}};
 
-FormulaComparison Compared(const DataSet& d)
-{
-    TWorkspace ws;
-    ws.ModelKind = Model::PairRegression;
-    ws.Count = static_cast<int>(d.x.size());
-    for (std::size_t i = 0; i < d.x.size(); ++i) {
-        ws.X1[i + 1] = d.x[i];
-        ws.Y[i + 1] = d.y[i];
-    }
-    CellStore cells;
-    FakeUiServices ui;
-    CalculationRun(ws, cells, {"Массив_01", ws.Count, std::string(ModelTexts[0])}, ui).RunPairRegression();
-    return CompareFormulas(ws);
-}
+FormulaComparison Compared(const DataSet& d) { return CompareFormulas(test::Regression(d.x, d.y)); }
 
 // The reference's minimum of formula k on d, searched once for all tests.
 const test::ReferenceFit& ReferenceOf(const DataSet& d, int k)

@@ -21,6 +21,7 @@
 #include "model/ModelKinds.h"
 #include "model/Refinement.h"
 #include "model/StudentQuantile.h"
+#include "tests/model/RegressionRun.h"
 #include "tests/support/FakeUiServices.h"
 
 namespace fitrex {
@@ -28,20 +29,7 @@ namespace {
 
 using LD = long double;
 
-TWorkspace Regression(const std::vector<double>& x, const std::vector<double>& y)
-{
-    TWorkspace ws;
-    ws.ModelKind = Model::PairRegression;
-    ws.Count = static_cast<int>(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        ws.X1[i + 1] = x[i];
-        ws.Y[i + 1] = y[i];
-    }
-    CellStore cells;
-    FakeUiServices ui;
-    CalculationRun(ws, cells, {"Массив_01", ws.Count, std::string(ModelTexts[0])}, ui).RunPairRegression();
-    return ws;
-}
+using test::Regression;
 
 // Growth over 60 time units, from about 3000 to 120000, with a scatter of some hundreds.
 const std::vector<double> kGrowthX{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};

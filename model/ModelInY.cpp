@@ -111,18 +111,29 @@ bool ModelInY::LinearInCoefficients() const
     return shape_.y == kY || shape_.y == kYOverX || shape_.y == kXTimesY;
 }
 
+template <class T>
+const T* ModelInY::TOf() const
+{
+    if constexpr (std::is_same_v<T, double>)
+        return tDouble_.data();
+    else
+        return tLong_.data();
+}
+
+template <class T>
+const T* ModelInY::YShiftOf() const
+{
+    if constexpr (std::is_same_v<T, double>)
+        return yShiftDouble_.data();
+    else
+        return yShiftLong_.data();
+}
+
 template <class T, YKind Kind>
 bool ModelInY::EvaluateAs(const Theta<T>& theta, T* residuals, T* jacobian, int* failedRow) const
 {
-    const T* t = nullptr;
-    const T* shift = nullptr;
-    if constexpr (std::is_same_v<T, double>) {
-        t = tDouble_.data();
-        shift = yShiftDouble_.data();
-    } else {
-        t = tLong_.data();
-        shift = yShiftLong_.data();
-    }
+    const T* t = TOf<T>();
+    const T* shift = YShiftOf<T>();
     const double* x = x_.data();
     const double* y = y_.data();
     const T origin = static_cast<T>(frame_.YOrigin);
@@ -220,11 +231,7 @@ std::optional<std::array<Theta<T>, kMaxCoefficients>> ModelInY::ResidualCurvatur
     std::array<Theta<T>, kMaxCoefficients> sum{};
     if (LinearInCoefficients())
         return sum;
-    const T* ts = nullptr;
-    if constexpr (std::is_same_v<T, double>)
-        ts = tDouble_.data();
-    else
-        ts = tLong_.data();
+    const T* ts = TOf<T>();
     // g''(Y') from ŷ = r + y: 2/Y'³ = 2ŷ³ (1/y), exp Y' = ŷ (ln y), ln²10 · 10^Y' (lg y),
     // 2x/Y'³ = 2ŷ³/x² (x/y), -1/(4 Y'^(3/2)) = -1/(4ŷ³) (y²).
     const T ln10 = static_cast<T>(kLn10);
@@ -261,15 +268,8 @@ LD ModelInY::ResidualRounding(const Theta<T>& theta, const T* residuals, const T
 {
     // In T: a bound needs no more digits than it has.
     const T units = 8 * std::numeric_limits<T>::epsilon() / 2;
-    const T* t = nullptr;
-    const T* shift = nullptr;
-    if constexpr (std::is_same_v<T, double>) {
-        t = tDouble_.data();
-        shift = yShiftDouble_.data();
-    } else {
-        t = tLong_.data();
-        shift = yShiftLong_.data();
-    }
+    const T* t = TOf<T>();
+    const T* shift = YShiftOf<T>();
     Theta<T> size{};
     for (int j = 0; j < p_; ++j)
         size[j] = std::fabs(theta[j]);

@@ -105,6 +105,11 @@ public:
 private:
     template <class T, catalogue::YKind Kind>
     bool EvaluateAs(const Theta<T>& theta, T* residuals, T* jacobian, int* failedRow) const;
+    // t of the data and y - YOrigin in the precision of T (Double or extended).
+    template <class T>
+    const T* TOf() const;
+    template <class T>
+    const T* YShiftOf() const;
 
     int formula_;
     int n_;

@@ -42,6 +42,7 @@
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/InstantClock.h"
+#include "tests/support/ScreenshotSupport.h"
 #include "windows/FormulaComparisonWindow.h"
 #include "windows/TextGrid.h"
 #include "windows/Unit2.h"
@@ -49,14 +50,7 @@
 
 namespace {
 
-bool Save(QWidget& window, const QString& path)
-{
-    QApplication::processEvents();
-    const bool ok = window.grab().save(path, "PNG");
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData(), window.width(),
-                window.height());
-    return ok;
-}
+using fitrex::test::SaveWindow;
 
 void FillTable(TForm1& form1, const std::vector<double>& x, const std::vector<double>& y)
 {
@@ -150,10 +144,10 @@ int main(int argc, char** argv)
     ui.Clear();
 
     shoot([&] {
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_example.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_example.png")));
         comparison->SelectFormula(7);
         QTest::mouseClick(comparison->RefineButton, Qt::LeftButton);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_example_formula7.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_example_formula7.png")));
     });
 
     // A line with scatter over twelve points.
@@ -164,7 +158,7 @@ int main(int argc, char** argv)
         y.push_back(4 + 1.5 * i + scatter[i - 1]);
     }
     FillTable(form1, x, y);
-    shoot([&] { ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_line_best_not_r.png"))); });
+    shoot([&] { ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_line_best_not_r.png"))); });
 
     // Growth over 60 time units from about 3000 to 120000.
     x.clear();
@@ -174,9 +168,9 @@ int main(int argc, char** argv)
     shoot([&] {
         comparison->SelectFormula(6);
         QTest::mouseClick(comparison->RefineButton, Qt::LeftButton);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_growth_residuals.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_growth_residuals.png")));
         comparison->CurveView->setChecked(true);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_growth_refined.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_growth_refined.png")));
         comparison->ResidualsView->setChecked(true);
     });
 
@@ -184,7 +178,7 @@ int main(int argc, char** argv)
     QTest::mouseClick(form1.SpeedButton7, Qt::LeftButton); // "Пример"
     shoot([&] {
         QTest::mouseClick(comparison->RefineAllButton, Qt::LeftButton);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_example_refine_all.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_example_refine_all.png")));
     });
 
     // Logistic growth: the refined ranking changes the best formula.
@@ -195,9 +189,9 @@ int main(int argc, char** argv)
                          98.22});
     shoot([&] {
         QTest::mouseClick(comparison->RefineAllButton, Qt::LeftButton);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_logistic_refine_all.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_logistic_refine_all.png")));
         comparison->CurveView->setChecked(true);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_logistic_bands.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_logistic_bands.png")));
         comparison->ResidualsView->setChecked(true);
     });
 
@@ -211,7 +205,7 @@ int main(int argc, char** argv)
         comparison->SelectFormula(7);
         QTest::mouseClick(comparison->RefineButton, Qt::LeftButton);
         comparison->CurveView->setChecked(true);
-        ok &= Save(*comparison, folder.filePath(QStringLiteral("compare_years_bands.png")));
+        ok &= SaveWindow(*comparison, folder.filePath(QStringLiteral("compare_years_bands.png")));
         comparison->ResidualsView->setChecked(true);
     });
     Workspace = TWorkspace{};

@@ -26,22 +26,14 @@
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/InstantClock.h"
+#include "tests/support/ScreenshotSupport.h"
 #include "windows/QtUiServices.h"
 #include "windows/Unit2.h"
 #include "windows/Vvod1.h"
 
 namespace {
 
-bool SaveScreen(const QString& path)
-{
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    const bool ok = screen.save(path, "PNG");
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData(), screen.width(),
-                screen.height());
-    return ok;
-}
+using fitrex::test::SaveScreen;
 
 // The fake for every box and window, the real Qt dialog for opening; `onDialog` runs on the
 // dialog once it is shown (and must end it).

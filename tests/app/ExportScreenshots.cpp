@@ -29,6 +29,7 @@
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/InstantClock.h"
+#include "tests/support/ScreenshotSupport.h"
 #include "windows/FormulaComparisonWindow.h"
 #include "windows/Graph1.h"
 #include "windows/Grfunc.h"
@@ -38,26 +39,9 @@
 
 namespace {
 
-bool SaveScreen(const QString& path)
-{
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    const bool ok = screen.save(path, "PNG");
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData(), screen.width(),
-                screen.height());
-    return ok;
-}
+using fitrex::test::SaveScreen;
 
-bool SaveWindow(QWidget& window, const QString& path)
-{
-    QApplication::processEvents();
-    const QPixmap picture = window.grab();
-    const bool ok = picture.save(path, "PNG");
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData(), picture.width(),
-                picture.height());
-    return ok;
-}
+using fitrex::test::SaveWindow;
 
 // The fake for every box and window, the real Qt dialog for saving; `onDialog` runs on the
 // dialog once it is shown (and must end it).

@@ -30,6 +30,7 @@
 #include "model/Workspace.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/InstantClock.h"
+#include "tests/support/ScreenshotSupport.h"
 #include "windows/Graph1.h"
 #include "windows/TextGrid.h"
 #include "windows/Unit2.h"
@@ -38,14 +39,7 @@
 
 namespace {
 
-bool Save(QWidget& window, const QString& path)
-{
-    QApplication::processEvents();
-    const bool ok = window.grab().save(path, "PNG");
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData(), window.width(),
-                window.height());
-    return ok;
-}
+using fitrex::test::SaveWindow;
 
 } // namespace
 
@@ -82,7 +76,7 @@ int main(int argc, char** argv)
                 if (results) {
                     if (!QTest::qWaitForWindowExposed(Form2))
                         std::printf("FAILED: the results window is not shown\n");
-                    ok &= Save(*Form2, folder.filePath(QString("%1.png").arg(results)));
+                    ok &= SaveWindow(*Form2, folder.filePath(QString("%1.png").arg(results)));
                 }
                 QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
             } else if (&dialog == Form3) {
@@ -95,14 +89,14 @@ int main(int argc, char** argv)
                 if (!QTest::qWaitFor([] { return Form3->PlotDrawn; }, 3000))
                     std::printf("FAILED: no drawing for %s\n", name);
                 plotted = true;
-                ok &= Save(*Form3, folder.filePath(QString("plot_%1.png").arg(name)));
+                ok &= SaveWindow(*Form3, folder.filePath(QString("plot_%1.png").arg(name)));
                 if (inPlot)
                     inPlot();
                 QTest::mouseClick(Form3->SpeedButton3, Qt::LeftButton);
             } else if (&dialog == Form4) {
                 if (!QTest::qWaitForWindowExposed(Form4))
                     std::printf("FAILED: the settings dialog is not shown\n");
-                ok &= Save(*Form4, folder.filePath(QStringLiteral("settings_dialog.png")));
+                ok &= SaveWindow(*Form4, folder.filePath(QStringLiteral("settings_dialog.png")));
                 Form4->close();
             }
             return 0;
